@@ -32,6 +32,8 @@ struct ColumnInfo
     int size = 0;         // text width in characters, 0 when not limited
     bool nullable = true;
     bool readOnly = false; // not a column of the provider's write table (joined or computed)
+
+    bool operator==(const ColumnInfo &) const = default;
 };
 
 // A row travels as plain values: a null is an invalid QVariant; integers are qint64,
@@ -45,6 +47,8 @@ struct RowSet
     QList<Row> rows;
 
     int columnIndex(const QString &name) const; // case-insensitive, -1 when absent
+
+    bool operator==(const RowSet &) const = default;
 };
 
 } // namespace lm

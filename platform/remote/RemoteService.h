@@ -20,6 +20,8 @@ struct FetchRequest
     QString commandText;  // empty: the provider's default query
     QVariantMap params;   // named parameters
     int packetSize = -1;  // -1: all rows at once
+
+    bool operator==(const FetchRequest &) const = default;
 };
 
 enum class ChangeKind { Insert, Modify, Delete };
@@ -31,6 +33,8 @@ struct RowChange
     Row oldValues;          // as fetched (Modify, Delete)
     Row newValues;          // as written (Insert, Modify)
     QList<bool> changed;    // per column, Modify only: the user changed it
+
+    bool operator==(const RowChange &) const = default;
 };
 
 struct Delta
@@ -40,6 +44,8 @@ struct Delta
     QStringList columns;
     QList<RowChange> changes;
     int maxErrors = 0;      // -1: no limit
+
+    bool operator==(const Delta &) const = default;
 };
 
 struct RefusedRow
@@ -47,6 +53,8 @@ struct RefusedRow
     int change = -1;        // index into Delta::changes
     QString message;        // the database's own message
     Row currentValues;      // the row as it stands now (empty when gone)
+
+    bool operator==(const RefusedRow &) const = default;
 };
 
 struct ApplyResult
@@ -55,6 +63,8 @@ struct ApplyResult
     QList<RefusedRow> refused;
     QList<Row> written;              // per change: the row re-read after writing (empty for Delete)
     QStringList columns;             // the columns of the re-read rows
+
+    bool operator==(const ApplyResult &) const = default;
 };
 
 struct ExecuteRequest
@@ -63,6 +73,8 @@ struct ExecuteRequest
     QString provider;
     QString commandText;
     QVariantMap params;
+
+    bool operator==(const ExecuteRequest &) const = default;
 };
 
 // Several change sets and statements in one transaction: all or nothing.
@@ -73,6 +85,8 @@ struct BatchStep
     ExecuteRequest execute;
     // For Execute: refuse the whole batch when the statement changes no row.
     bool requireRows = false;
+
+    bool operator==(const BatchStep &) const = default;
 };
 
 struct BatchResult
@@ -81,6 +95,8 @@ struct BatchResult
     QList<ApplyResult> applies;      // one per Apply step, in order
     QList<qint64> rowsAffected;      // one per Execute step, in order
     QString error;                   // why the batch was rolled back
+
+    bool operator==(const BatchResult &) const = default;
 };
 
 struct AccountSetInfo
@@ -88,6 +104,8 @@ struct AccountSetInfo
     QString code;
     QString name;
     QString company;
+
+    bool operator==(const AccountSetInfo &) const = default;
 };
 
 // What one client session can ask of the server. The server's session implements it; the

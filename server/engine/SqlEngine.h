@@ -30,6 +30,8 @@ public:
     virtual RowSet query(const QString &sql, const QVariantMap &params) = 0;
     // Runs a statement that returns no rows; the result is the number of rows it changed.
     virtual qint64 execute(const QString &sql, const QVariantList &params = {}) = 0;
+    // Named parameters, as for query().
+    virtual qint64 execute(const QString &sql, const QVariantMap &params) = 0;
     // Runs a script of several statements (schema files, seed data).
     virtual void executeScript(const QString &sql) = 0;
 
@@ -60,8 +62,9 @@ struct OpenOptions
     int busyTimeoutMs = 10000;
 };
 
-// Opens an SQLite database: WAL journal, synchronous=FULL, a busy timeout, the
-// collation PINYIN (Chinese text in pinyin order, ASCII without case) and the helper functions statements may use.
+// Opens an SQLite database: WAL journal, synchronous=FULL, a busy timeout and the
+// collation PINYIN (Chinese text in pinyin order, ASCII without case). A missing file
+// (unless create), a non-database or a damaged file fails here with SqlError.
 std::unique_ptr<SqlConnection> openSqlite(const QString &path, const OpenOptions &options = {});
 
 // Rolls back unless committed, so a failure half-way leaves nothing written.

@@ -1,0 +1,261 @@
+#include "server/engine/SqliteConnection.h"
+
+#include "server/engine/ColumnTypes.h"
+#include "server/engine/SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace lm {
+
+namespace {
+
+// Database files hold a firm's books: only the server's user may read them. SQLite gives
+// its -wal and -shm files the mode of the database file.
+void createPrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw SqlError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+int comparePinyin(void *collator, int aSize, const void *a, int bSize, const void *b)
+{
+    return static_cast<const PinyinCollator *>(collator)->compare(
+        QByteArrayView(static_cast<const char *>(a), aSize), QByteArrayView(static_cast<const char *>(b), bSize));
+}
+
+sqlite3 *openHandle(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw SqlError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+    }
+    return db;
+}
+
+// The statement of a script that did not compile: up to the first ';' after the error.
+QString failedScriptStatement(sqlite3 *db, const char *start, const char *end)
+{
+    const int offset = sqlite3_error_offset(db);
+    const QByteArrayView rest(start, end - start);
+    const qsizetype stop = rest.indexOf(';', qMax(offset, 0));
+    return QString::fromUtf8(rest.first(stop < 0 ? rest.size() : stop));
+}
+
+} // namespace
+
+void SqliteConnection::Close::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+SqliteConnection::SqliteConnection(const QString &path, const OpenOptions &options)
+    : m_path(path)
+{
+    const bool created = !QFileInfo::exists(path);
+    if (created) {
+        if (!options.create || options.readOnly)
+            throw SqlError(QStringLiteral("Database file does not exist: %1").arg(path));
+        createPrivateFile(path);
+    }
+    try {
+        const int mode = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        m_db.reset(openHandle(path, mode | SQLITE_OPEN_NOMUTEX));
+        setUp(options);
+    } catch (const SqlError &) {
+        m_db.reset();
+        if (created)
+            removeDatabaseFiles(path);
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() = default;
+
+void SqliteConnection::setUp(const OpenOptions &options)
+{
+    sqlite3_busy_timeout(db(), options.busyTimeoutMs);
+    if (sqlite3_create_collation_v2(db(), "PINYIN", SQLITE_UTF8, &m_collator, comparePinyin, nullptr) != SQLITE_OK)
+        throw sqliteError(db());
+
+    const auto failed = [this](const QString &reason) {
+        return SqlError(QStringLiteral("Cannot open database %1: %2").arg(m_path, reason));
+    };
+    // The first value of a setting statement; the engine's message when it fails.
+    const auto firstValue = [&](const char *sql) {
+        QString value;
+        const auto keepFirst = [](void *target, int columns, char **values, char **) {
+            auto *text = static_cast<QString *>(target);
+            if (columns > 0 && values[0] && text->isNull())
+                *text = QString::fromUtf8(values[0]);
+            return 0;
+        };
+        if (sqlite3_exec(db(), sql, keepFirst, &value, nullptr) != SQLITE_OK)
+            throw failed(QString::fromUtf8(sqlite3_errmsg(db())));
+        return value;
+    };
+
+    // Reading the schema makes a non-database or damaged file fail here, not at the first
+    // statement of some later request.
+    firstValue("SELECT count(*) FROM sqlite_master");
+    if (!options.readOnly && firstValue("PRAGMA journal_mode=WAL").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw failed(QStringLiteral("the WAL journal cannot be used on this file"));
+    firstValue("PRAGMA synchronous=FULL");
+}
+
+RowSet SqliteConnection::query(const QString &sql, const QVariantList &params)
+{
+    SqliteStatement statement(db(), sql);
+    statement.bind(params);
+    return statement.readAll();
+}
+
+RowSet SqliteConnection::query(const QString &sql, const QVariantMap &params)
+{
+    SqliteStatement statement(db(), sql);
+    statement.bind(params);
+    return statement.readAll();
+}
+
+qint64 SqliteConnection::execute(const QString &sql, const QVariantList &params)
+{
+    SqliteStatement statement(db(), sql);
+    statement.bind(params);
+    return statement.run();
+}
+
+qint64 SqliteConnection::execute(const QString &sql, const QVariantMap &params)
+{
+    SqliteStatement statement(db(), sql);
+    statement.bind(params);
+    return statement.run();
+}
+
+void SqliteConnection::executeScript(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    const char *position = text.constData();
+    const char *end = position + text.size();
+    while (position < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        // Each statement compiles only after the one before has run, so that it sees its tables.
+        if (sqlite3_prepare_v2(db(), position, int(end - position), &raw, &tail) != SQLITE_OK)
+            throw sqliteError(db(), failedScriptStatement(db(), position, end));
+        if (!raw)
+            break; // only blanks or comments remain
+        SqliteStatement statement(db(), raw, QString::fromUtf8(position, tail - position));
+        try {
+            statement.run();
+        } catch (const SqlError &e) {
+            throw SqlError(e.message() + QLatin1Char('\n') + QString::fromUtf8(position, tail - position).trimmed());
+        }
+        position = tail;
+    }
+}
+
+QList<ColumnInfo> SqliteConnection::tableColumns(const QString &table)
+{
+    const RowSet info = query(QStringLiteral(R"(SELECT name, type, "notnull" FROM pragma_table_info(?) ORDER BY cid)"),
+                              QVariantList{table});
+    QList<ColumnInfo> columns;
+    for (const Row &row : info.rows) {
+        const QByteArray name = row[0].toString().toUtf8();
+        int autoIncrement = 0;
+        // Fails for a view, whose columns cannot be auto-increment anyway.
+        sqlite3_table_column_metadata(db(), nullptr, table.toUtf8().constData(), name.constData(), nullptr,
+                                      nullptr, nullptr, nullptr, &autoIncrement);
+        columns.append(describeDeclaredColumn(row[0].toString(), row[1].toString(), row[2].toLongLong() != 0,
+                                              autoIncrement != 0));
+    }
+    return columns;
+}
+
+QStringList SqliteConnection::tableNames()
+{
+    const RowSet names = query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList result;
+    for (const Row &row : names.rows)
+        result.append(row[0].toString());
+    return result;
+}
+
+qint64 SqliteConnection::lastInsertId()
+{
+    return sqlite3_last_insert_rowid(db());
+}
+
+void SqliteConnection::begin()
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteConnection::rollback()
+{
+    // Some failures (a full disk, for one) end the transaction inside the engine already.
+    if (!inTransaction())
+        return;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteConnection::inTransaction()
+{
+    return sqlite3_get_autocommit(db()) == 0;
+}
+
+void SqliteConnection::backupTo(const QString &path)
+{
+    // From inside a transaction the copy would include writes that may still be rolled back.
+    if (inTransaction())
+        throw SqlError(QStringLiteral("A backup cannot be made inside a transaction"));
+    if (QFileInfo::exists(path))
+        throw SqlError(QStringLiteral("The backup file already exists: %1").arg(path));
+    createPrivateFile(path);
+    try {
+        std::unique_ptr<sqlite3, Close> target(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
+        sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", db(), "main");
+        if (!backup)
+            throw sqliteError(target.get());
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throw SqlError(QStringLiteral("Backup to %1 failed: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+    } catch (const SqlError &) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}
+
+QString SqliteConnection::integrityCheck()
+{
+    const RowSet result = query(QStringLiteral("PRAGMA integrity_check"));
+    QStringList problems;
+    for (const Row &row : result.rows)
+        problems.append(row.value(0).toString());
+    return problems.join(QLatin1Char('\n'));
+}
+
+std::unique_ptr<SqlConnection> openSqlite(const QString &path, const OpenOptions &options)
+{
+    return std::make_unique<SqliteConnection>(path, options);
+}
+
+} // namespace lm

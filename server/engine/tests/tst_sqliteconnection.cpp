@@ -1,0 +1,474 @@
+#include "server/engine/SqlEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lm;
+
+namespace {
+
+const char *const kSchema = R"(
+CREATE TABLE ZH (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  BH VARCHAR(4) NOT NULL COLLATE NOCASE CHECK (length(BH) <= 4),
+  MC VARCHAR(6) COLLATE NOCASE CHECK (length(MC) <= 6),
+  UNIQUE (BH)
+);
+-- the fixture's one committed row
+INSERT INTO ZH (BH, MC) VALUES ('A1', '现金');
+)";
+
+template<typename Action>
+QString errorOf(Action &&action)
+{
+    try {
+        action();
+    } catch (const SqlError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QStringList zhRows(SqlConnection &db)
+{
+    QStringList rows;
+    for (const Row &row : db.query(QStringLiteral("SELECT BH, MC FROM ZH ORDER BY ID")).rows)
+        rows.append(row[0].toString() + QLatin1Char('/') + row[1].toString());
+    return rows;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+} // namespace
+
+class TestSqliteConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createsPrivateWalDatabase();
+    void reopensExistingFile();
+    void refusesUnusableFile_data();
+    void refusesUnusableFile();
+    void waitingWriterGetsBusyError_data();
+    void waitingWriterGetsBusyError();
+    void statementErrorsChangeNothing_data();
+    void statementErrorsChangeNothing();
+    void textWidthIsEnforced_data();
+    void textWidthIsEnforced();
+    void transactionRollsBackOnThrow_data();
+    void transactionRollsBackOnThrow();
+    void transactionCommits();
+    void rowsAffectedAndInsertId();
+    void scriptRunsEveryStatement();
+    void scriptReportsFailingStatement_data();
+    void scriptReportsFailingStatement();
+    void backupIsConsistentCopy();
+    void backupRefusesExistingFile();
+    void backupRefusedInsideTransaction();
+
+private:
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SqlConnection> m_db;
+};
+
+void TestSqliteConnection::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    OpenOptions options;
+    options.create = true;
+    m_db = openSqlite(file(QStringLiteral("LmData.mdb")), options);
+    m_db->executeScript(QString::fromUtf8(kSchema));
+}
+
+void TestSqliteConnection::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestSqliteConnection::createsPrivateWalDatabase()
+{
+    QCOMPARE(m_db->query(QStringLiteral("PRAGMA journal_mode")).rows[0][0].toString(), QStringLiteral("wal"));
+    QCOMPARE(m_db->query(QStringLiteral("PRAGMA synchronous")).rows[0][0].toLongLong(), 2); // FULL
+    QCOMPARE(QFile::permissions(m_db->path()), kOwnerOnly);
+    QVERIFY(QFile::exists(m_db->path() + QStringLiteral("-wal")));
+    QCOMPARE(QFile::permissions(m_db->path() + QStringLiteral("-wal")), kOwnerOnly);
+    QCOMPARE(m_db->integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(m_db->tableNames(), QStringList{QStringLiteral("ZH")});
+}
+
+void TestSqliteConnection::reopensExistingFile()
+{
+    m_db.reset();
+    auto writer = openSqlite(file(QStringLiteral("LmData.mdb")));
+    QCOMPARE(zhRows(*writer), QStringList{QStringLiteral("A1/现金")});
+
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto reader = openSqlite(file(QStringLiteral("LmData.mdb")), readOnly);
+    QCOMPARE(zhRows(*reader), QStringList{QStringLiteral("A1/现金")});
+    QVERIFY(errorOf([&] { reader->execute(QStringLiteral("DELETE FROM ZH")); }).contains(QStringLiteral("readonly")));
+    QCOMPARE(zhRows(*writer), QStringList{QStringLiteral("A1/现金")});
+}
+
+void TestSqliteConnection::refusesUnusableFile_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("expected");
+
+    // A real database of a few pages to damage.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.mdb"));
+    {
+        OpenOptions options;
+        options.create = true;
+        auto db = openSqlite(source, options);
+        db->executeScript(QStringLiteral("CREATE TABLE A (X INTEGER); CREATE TABLE B (Y TEXT);"
+                                         "CREATE INDEX BY ON B (Y); INSERT INTO B VALUES ('x');"));
+    }
+    const QByteArray database = fileBytes(source);
+    QVERIFY(database.size() >= 4 * 4096);
+
+    QByteArray damagedSchema = database;
+    damagedSchema.replace(100, 4096 - 100, QByteArray(4096 - 100, '\xff'));
+    QByteArray badPageSize = database;
+    badPageSize[16] = 0;
+    badPageSize[17] = 3;
+
+    QTest::newRow("missing") << false << QByteArray() << QStringLiteral("does not exist");
+    QTest::newRow("text file") << true << QByteArray("账套列表\nnot a database\n") << QStringLiteral("file is not a database");
+    QTest::newRow("zeroed page") << true << QByteArray(4096, '\0') << QStringLiteral("file is not a database");
+    QTest::newRow("bad page size") << true << badPageSize << QStringLiteral("file is not a database");
+    QTest::newRow("damaged schema page") << true << damagedSchema << QStringLiteral("malformed");
+    QTest::newRow("truncated") << true << database.left(2 * 4096) << QStringLiteral("malformed");
+}
+
+void TestSqliteConnection::refusesUnusableFile()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, expected);
+
+    const QString path = file(QStringLiteral("other.mdb"));
+    if (exists)
+        writeFile(path, contents);
+
+    const QString message = errorOf([&] { openSqlite(path); });
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    // A refused file is left as it was, and a missing one is not created.
+    QCOMPARE(QFile::exists(path), exists);
+    if (exists)
+        QCOMPARE(fileBytes(path), contents);
+}
+
+void TestSqliteConnection::waitingWriterGetsBusyError_data()
+{
+    QTest::addColumn<bool>("explicitTransaction");
+    QTest::newRow("begin") << true;
+    QTest::newRow("single statement") << false;
+}
+
+void TestSqliteConnection::waitingWriterGetsBusyError()
+{
+    QFETCH(bool, explicitTransaction);
+
+    OpenOptions shortWait;
+    shortWait.busyTimeoutMs = 100;
+    auto other = openSqlite(m_db->path(), shortWait);
+
+    m_db->begin();
+    m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
+
+    const QString message = errorOf([&] {
+        if (explicitTransaction)
+            other->begin();
+        else
+            other->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('C3')"));
+    });
+    QCOMPARE(message, QStringLiteral("database is locked"));
+    QVERIFY(!other->inTransaction());
+    // Readers carry on under the WAL journal and see only committed rows.
+    QCOMPARE(zhRows(*other), QStringList{QStringLiteral("A1/现金")});
+
+    m_db->rollback();
+    other->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('C3')"));
+    QCOMPARE(zhRows(*m_db), (QStringList{QStringLiteral("A1/现金"), QStringLiteral("C3/")}));
+}
+
+void TestSqliteConnection::statementErrorsChangeNothing_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("syntax") << QStringLiteral("DELET FROM ZH") << QVariantList()
+                            << QStringList{QStringLiteral("near \"DELET\": syntax error"), QStringLiteral("DELET FROM ZH")};
+    QTest::newRow("unknown table") << QStringLiteral("DELETE FROM Zhh") << QVariantList()
+                                   << QStringList{QStringLiteral("no such table: Zhh"), QStringLiteral("DELETE FROM Zhh")};
+    QTest::newRow("unknown column") << QStringLiteral("UPDATE ZH SET XM = 'x'") << QVariantList()
+                                    << QStringList{QStringLiteral("no such column: XM")};
+    QTest::newRow("ambiguous column")
+        << QStringLiteral("UPDATE ZH SET MC = (SELECT BH FROM ZH A, ZH B)") << QVariantList()
+        << QStringList{QStringLiteral("ambiguous column name: BH")};
+    QTest::newRow("duplicate key") << QStringLiteral("INSERT INTO ZH (BH) VALUES (?)") << QVariantList{QStringLiteral("A1")}
+                                   << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+    QTest::newRow("duplicate key in other case")
+        << QStringLiteral("INSERT INTO ZH (BH) VALUES ('a1')") << QVariantList()
+        << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+    QTest::newRow("duplicate on the last row of several")
+        << QStringLiteral("INSERT INTO ZH (BH) VALUES ('X1'), ('X2'), ('A1')") << QVariantList()
+        << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+    QTest::newRow("required column") << QStringLiteral("UPDATE ZH SET BH = ?") << QVariantList{QVariant()}
+                                     << QStringList{QStringLiteral("NOT NULL constraint failed: ZH.BH")};
+    QTest::newRow("second statement") << QStringLiteral("SELECT 1; DELETE FROM ZH") << QVariantList()
+                                      << QStringList{QStringLiteral("Only one statement")};
+    QTest::newRow("second statement after comment")
+        << QStringLiteral("SELECT 1; -- note\nDELETE FROM ZH;") << QVariantList()
+        << QStringList{QStringLiteral("Only one statement")};
+    QTest::newRow("empty") << QStringLiteral("  ;  ") << QVariantList() << QStringList{QStringLiteral("empty")};
+    QTest::newRow("too few parameters") << QStringLiteral("UPDATE ZH SET MC = ? WHERE BH = ?")
+                                        << QVariantList{QStringLiteral("x")}
+                                        << QStringList{QStringLiteral("takes 2 parameter(s) but 1")};
+    QTest::newRow("too many parameters") << QStringLiteral("DELETE FROM ZH") << QVariantList{1}
+                                         << QStringList{QStringLiteral("takes 0 parameter(s) but 1")};
+    QTest::newRow("unsupported parameter") << QStringLiteral("UPDATE ZH SET MC = ?")
+                                           << QVariantList{QVariant(QStringList{QStringLiteral("x")})}
+                                           << QStringList{QStringLiteral("Unsupported parameter type: QStringList")};
+}
+
+void TestSqliteConnection::statementErrorsChangeNothing()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QStringList, expected);
+
+    const QString message = errorOf([&] { m_db->execute(sql, params); });
+    for (const QString &part : expected)
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
+    QVERIFY(!m_db->inTransaction());
+}
+
+void TestSqliteConnection::textWidthIsEnforced_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("code at width") << QStringLiteral("BH") << QStringLiteral("ABCD") << true;
+    QTest::newRow("code one over") << QStringLiteral("BH") << QStringLiteral("ABCDE") << false;
+    QTest::newRow("Chinese name at width") << QStringLiteral("MC") << QStringLiteral("一二三四五六") << true;
+    QTest::newRow("Chinese name one over") << QStringLiteral("MC") << QStringLiteral("一二三四五六七") << false;
+}
+
+void TestSqliteConnection::textWidthIsEnforced()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(bool, fits);
+
+    const QStringList before = zhRows(*m_db);
+    const QVariantList insertValues = column == QLatin1String("BH") ? QVariantList{value, QStringLiteral("x")}
+                                                                     : QVariantList{QStringLiteral("Z9"), value};
+    QString insertMessage;
+    {
+        Transaction scratch(*m_db); // rolled back, so that the update below finds the code free
+        insertMessage = errorOf([&] { m_db->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES (?, ?)"), insertValues); });
+        QCOMPARE(zhRows(*m_db).size(), fits ? 2 : 1);
+    }
+    const QString updateMessage = errorOf([&] {
+        m_db->execute(QStringLiteral("UPDATE ZH SET %1 = ? WHERE ID = 1").arg(column), {value});
+    });
+
+    if (fits) {
+        QVERIFY2(insertMessage.isEmpty(), qPrintable(insertMessage));
+        QVERIFY2(updateMessage.isEmpty(), qPrintable(updateMessage));
+        const RowSet stored = m_db->query(QStringLiteral("SELECT %1 FROM ZH WHERE ID = 1").arg(column));
+        QCOMPARE(stored.rows[0][0].toString(), value);
+    } else {
+        const QString check = QStringLiteral("CHECK constraint failed: length(%1) <= ").arg(column);
+        QVERIFY2(insertMessage.contains(check), qPrintable(insertMessage));
+        QVERIFY2(updateMessage.contains(check), qPrintable(updateMessage));
+        QCOMPARE(zhRows(*m_db), before);
+    }
+}
+
+void TestSqliteConnection::transactionRollsBackOnThrow_data()
+{
+    QTest::addColumn<QString>("failingSql");
+
+    QTest::newRow("duplicate key") << QStringLiteral("INSERT INTO ZH (BH) VALUES ('A1')");
+    QTest::newRow("too long") << QStringLiteral("UPDATE ZH SET MC = '一二三四五六七'");
+    QTest::newRow("several rows, last refused") << QStringLiteral("INSERT INTO ZH (BH) VALUES ('X1'), ('X2'), ('a1')");
+    QTest::newRow("caller aborts") << QString();
+}
+
+void TestSqliteConnection::transactionRollsBackOnThrow()
+{
+    QFETCH(QString, failingSql);
+
+    bool thrown = false;
+    try {
+        Transaction transaction(*m_db);
+        m_db->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('B2', '银行')"));
+        m_db->execute(QStringLiteral("UPDATE ZH SET MC = '零钱' WHERE BH = 'A1'"));
+        if (failingSql.isEmpty())
+            throw Abort();
+        m_db->execute(failingSql);
+        transaction.commit();
+    } catch (const SqlError &) {
+        thrown = true;
+    } catch (const Abort &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
+}
+
+void TestSqliteConnection::transactionCommits()
+{
+    auto other = openSqlite(m_db->path());
+    {
+        Transaction transaction(*m_db);
+        QVERIFY(m_db->inTransaction());
+        m_db->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('B2', '银行')"));
+        QCOMPARE(zhRows(*other).size(), 1);
+        transaction.commit();
+    }
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(zhRows(*other), (QStringList{QStringLiteral("A1/现金"), QStringLiteral("B2/银行")}));
+}
+
+void TestSqliteConnection::rowsAffectedAndInsertId()
+{
+    QCOMPARE(m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')")), 1);
+    QCOMPARE(m_db->lastInsertId(), 2);
+    QCOMPARE(m_db->execute(QStringLiteral("UPDATE ZH SET MC = 'x'")), 2);
+    QCOMPARE(m_db->execute(QStringLiteral("UPDATE ZH SET MC = 'x' WHERE BH = 'none'")), 0);
+    // Statements that change no rows report none, whatever ran before them.
+    m_db->execute(QStringLiteral("UPDATE ZH SET MC = 'y'"));
+    QCOMPARE(m_db->execute(QStringLiteral("SELECT * FROM ZH")), 0);
+    QCOMPARE(m_db->execute(QStringLiteral("CREATE TABLE T (X INTEGER)")), 0);
+    QCOMPARE(m_db->execute(QStringLiteral("DELETE FROM ZH;  ")), 2);
+    // AUTOINCREMENT never hands out a deleted key again.
+    m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('C3')"));
+    QCOMPARE(m_db->lastInsertId(), 3);
+}
+
+void TestSqliteConnection::scriptRunsEveryStatement()
+{
+    m_db->executeScript(QStringLiteral(
+        "-- catalogue\n"
+        "CREATE TABLE HPLB (ID INTEGER PRIMARY KEY, MC VARCHAR(10));\n"
+        "INSERT INTO HPLB VALUES (1, '原料; 辅料');\n"
+        "/* the second row */ INSERT INTO HPLB VALUES (2, 'It''s');\n"
+        "SELECT * FROM HPLB;\n"
+        "\n  "));
+    const RowSet rows = m_db->query(QStringLiteral("SELECT MC FROM HPLB ORDER BY ID"));
+    QCOMPARE(rows.rows.size(), 2);
+    QCOMPARE(rows.rows[0][0].toString(), QStringLiteral("原料; 辅料"));
+    QCOMPARE(rows.rows[1][0].toString(), QStringLiteral("It's"));
+}
+
+void TestSqliteConnection::scriptReportsFailingStatement_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("constraint") << QStringLiteral("INSERT INTO ZH (BH) VALUES ('A1')")
+                                << QStringLiteral("UNIQUE constraint failed: ZH.BH");
+    QTest::newRow("syntax") << QStringLiteral("INSERT INTO ZH (BH) VALUE ('B3')") << QStringLiteral("syntax error");
+}
+
+void TestSqliteConnection::scriptReportsFailingStatement()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, expected);
+
+    const QString script = QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2');\n%1;\nINSERT INTO ZH (BH) VALUES ('C4');").arg(failing);
+    const QString message = errorOf([&] {
+        Transaction transaction(*m_db);
+        m_db->executeScript(script);
+        transaction.commit();
+    });
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY2(message.contains(failing), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("C4")), qPrintable(message));
+    QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
+}
+
+void TestSqliteConnection::backupIsConsistentCopy()
+{
+    m_db->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('B2', '银行')"));
+    // A writer half-way through its transaction must not show in the copy.
+    auto writer = openSqlite(m_db->path());
+    writer->begin();
+    writer->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('C3', '未提交')"));
+
+    const QString copy = file(QStringLiteral("Backup/LmData.bak"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    m_db->backupTo(copy);
+    writer->commit();
+
+    QCOMPARE(QFile::permissions(copy), kOwnerOnly);
+    QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files), QStringList{QStringLiteral("LmData.bak")});
+    auto restored = openSqlite(copy);
+    QCOMPARE(restored->integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(zhRows(*restored), (QStringList{QStringLiteral("A1/现金"), QStringLiteral("B2/银行")}));
+    QCOMPARE(restored->query(QStringLiteral("PRAGMA journal_mode")).rows[0][0].toString(), QStringLiteral("wal"));
+}
+
+void TestSqliteConnection::backupRefusesExistingFile()
+{
+    const QString copy = file(QStringLiteral("LmData.bak"));
+    writeFile(copy, "an older backup");
+    const QString message = errorOf([&] { m_db->backupTo(copy); });
+    QVERIFY2(message.contains(QStringLiteral("already exists")), qPrintable(message));
+    QCOMPARE(fileBytes(copy), QByteArray("an older backup"));
+
+    const QString live = errorOf([&] { m_db->backupTo(m_db->path()); });
+    QVERIFY2(live.contains(QStringLiteral("already exists")), qPrintable(live));
+    QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
+
+    const QString noFolder = errorOf([&] { m_db->backupTo(file(QStringLiteral("missing/LmData.bak"))); });
+    QVERIFY2(noFolder.contains(QStringLiteral("missing/LmData.bak")), qPrintable(noFolder));
+}
+
+void TestSqliteConnection::backupRefusedInsideTransaction()
+{
+    const QString copy = file(QStringLiteral("LmData.bak"));
+    Transaction transaction(*m_db);
+    m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
+    QVERIFY(errorOf([&] { m_db->backupTo(copy); }).contains(QStringLiteral("inside a transaction")));
+    QVERIFY(!QFile::exists(copy));
+}
+
+QTEST_GUILESS_MAIN(TestSqliteConnection)
+#include "tst_sqliteconnection.moc"
