@@ -1,5 +1,5 @@
 #!/bin/sh
-# Configures and builds everything into build/ (the install root is build/root).
+# Configures and builds everything into build/ (the build directory is also the install root).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
