@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The texts clients show for account-set operations.
+namespace lm::server::AccountSetMessages {
+
+inline const QString CodeEmpty = QStringLiteral("帐套代码不能为空");
+inline const QString NameEmpty = QStringLiteral("帐套名称不能为空");
+inline const QString CodeNotFolderName = QStringLiteral("帐套代码只能是一个目录名称");
+inline const QString CreateFailed = QStringLiteral("新建帐套出错！");
+inline const QString DeleteFailed = QStringLiteral("删除帐套出错！");
+inline const QString DeleteInUse = QStringLiteral("删除帐套出错，帐套正在使用！");
+inline const QString RestoreFailed = QStringLiteral("帐套恢复出错！");
+inline const QString BackupFailed = QStringLiteral("备份数据出错！");
+
+inline QString codeExists(const QString &code)
+{
+    return QStringLiteral("帐套代码<%1>已存在！").arg(code);
+}
+
+inline QString unknownCode(const QString &code)
+{
+    return QStringLiteral("帐套<%1>不存在！").arg(code);
+}
+
+// A failure whose cause the user should see below the operation's own text.
+inline QString withCause(const QString &message, const QString &cause)
+{
+    return cause.isEmpty() ? message : message + QLatin1Char('\n') + cause;
+}
+
+} // namespace lm::server::AccountSetMessages

@@ -1,0 +1,223 @@
+#include "server/modules/AccountSetOperations.h"
+
+#include "server/modules/AccountSetMessages.h"
+#include "server/modules/AccountSetUsage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lm::server {
+
+using lm::remote::AccountSetInfo;
+namespace Messages = AccountSetMessages;
+
+const QString AccountSetOperations::CompanyCode = QStringLiteral("BC50A50F-C431-43F1-8E11-23AAE640437E");
+
+namespace {
+
+// Tables every account set has; a file without them is no account set.
+const QStringList kAccountSetTables = {
+    QStringLiteral("AppUser"), QStringLiteral("AppMenu"), QStringLiteral("CompanyInfo"),
+    QStringLiteral("MaxBillNo"), QStringLiteral("TableColumns"),
+};
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Undoes what a failed create or restore put on disk, and nothing that was there before.
+class PlacedFiles
+{
+public:
+    explicit PlacedFiles(const QString &folder) : m_folder(folder), m_createdFolder(!QFileInfo::exists(folder)) {}
+    ~PlacedFiles()
+    {
+        if (m_kept)
+            return;
+        if (!m_database.isEmpty())
+            removeDatabaseFiles(m_database);
+        if (m_createdFolder)
+            QDir().rmdir(m_folder);
+    }
+    void makeFolder()
+    {
+        if (!QDir().mkpath(m_folder))
+            throw DataError(QStringLiteral("Cannot create the folder %1").arg(m_folder));
+    }
+    void placedDatabase(const QString &path) { m_database = path; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_folder;
+    bool m_createdFolder;
+    QString m_database;
+    bool m_kept = false;
+};
+
+} // namespace
+
+AccountSetOperations::AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory,
+                                           AccountSetUsage &usage)
+    : m_paths(paths), m_directory(directory), m_usage(usage)
+{
+}
+
+QList<AccountSetInfo> AccountSetOperations::list()
+{
+    QList<AccountSetInfo> result;
+    const RowSet rows = m_directory.query(QStringLiteral("select AccountNo, AccountName, CompanyName from Act_LMSys"));
+    for (const Row &row : rows.rows)
+        result.append(AccountSetInfo{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
+    return result;
+}
+
+void AccountSetOperations::create(const AccountSetInfo &info)
+{
+    checkNewCode(info);
+    Transaction transaction(m_directory);
+    if (isListed(info.code))
+        throw DataError(Messages::codeExists(info.code));
+
+    const QString database = m_paths.accountSetDatabase(info.code);
+    PlacedFiles placed(m_paths.accountSetDir(info.code));
+    try {
+        placed.makeFolder();
+        // A database already in an unlisted folder is kept and listed again.
+        if (!QFileInfo::exists(database)) {
+            copyTemplate(database);
+            placed.placedDatabase(database);
+        }
+        m_directory.execute(QStringLiteral("insert into Act_LMSys (CompanyCode, AccountNo, AccountName, CompanyName) "
+                                           "values (?, ?, ?, ?)"),
+                            {CompanyCode, info.code, info.name, info.company.isEmpty() ? QVariant() : info.company});
+        transaction.commit();
+        placed.keep();
+    } catch (const DataError &e) {
+        throw DataError(Messages::withCause(Messages::CreateFailed, e.message()));
+    }
+}
+
+void AccountSetOperations::rename(const QString &code, const QString &newName)
+{
+    if (newName.isEmpty())
+        throw DataError(Messages::NameEmpty);
+    const qint64 rows = m_directory.execute(
+        QStringLiteral("update Act_LMSys set AccountName = ? where lower(AccountNo) = lower(?)"), {newName, code});
+    if (rows == 0)
+        throw DataError(Messages::unknownCode(code));
+}
+
+void AccountSetOperations::remove(const QString &code)
+{
+    if (!AccountSetPaths::isPlainFolderName(code))
+        throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::CodeNotFolderName));
+    if (m_usage.inUse(code))
+        throw DataError(Messages::DeleteInUse);
+
+    Transaction transaction(m_directory);
+    const qint64 rows = m_directory.execute(QStringLiteral("delete from Act_LMSys where lower(AccountNo) = lower(?)"),
+                                            {code});
+    QDir folder(m_paths.accountSetDir(code));
+    if (!folder.exists()) {
+        if (rows == 0)
+            throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::unknownCode(code)));
+    } else if (!folder.removeRecursively()) {
+        throw DataError(Messages::withCause(Messages::DeleteFailed,
+                                            QStringLiteral("Cannot remove the folder %1").arg(folder.path())));
+    }
+    transaction.commit();
+}
+
+void AccountSetOperations::checkRestoreTarget(const AccountSetInfo &target)
+{
+    checkNewCode(target);
+    if (isListed(target.code))
+        throw DataError(Messages::codeExists(target.code));
+    if (QFileInfo::exists(m_paths.accountSetDatabase(target.code)))
+        throw DataError(Messages::withCause(Messages::RestoreFailed,
+                                            QStringLiteral("帐套<%1>的数据库已存在").arg(target.code)));
+}
+
+void AccountSetOperations::restore(const AccountSetInfo &target, const QString &uploadedFile)
+{
+    try {
+        checkAccountSetDatabase(uploadedFile);
+    } catch (const DataError &e) {
+        throw DataError(Messages::withCause(Messages::RestoreFailed, e.message()));
+    }
+
+    Transaction transaction(m_directory);
+    checkRestoreTarget(target);
+    const QString database = m_paths.accountSetDatabase(target.code);
+    PlacedFiles placed(m_paths.accountSetDir(target.code));
+    try {
+        placed.makeFolder();
+        // rename never replaces an existing file.
+        if (!QFile::rename(uploadedFile, database))
+            throw DataError(QStringLiteral("Cannot move the restored database to %1").arg(database));
+        placed.placedDatabase(database);
+        m_directory.execute(QStringLiteral("insert into Act_LMSys(AccountNo,AccountName) values(?, ?)"),
+                            {target.code, target.name});
+        transaction.commit();
+        placed.keep();
+    } catch (const DataError &e) {
+        throw DataError(Messages::withCause(Messages::RestoreFailed, e.message()));
+    }
+}
+
+void AccountSetOperations::checkNewCode(const AccountSetInfo &info)
+{
+    if (info.code.isEmpty())
+        throw DataError(Messages::CodeEmpty);
+    if (info.name.isEmpty())
+        throw DataError(Messages::NameEmpty);
+    if (!AccountSetPaths::isPlainFolderName(info.code))
+        throw DataError(Messages::CodeNotFolderName);
+}
+
+bool AccountSetOperations::isListed(const QString &code)
+{
+    const RowSet rows = m_directory.query(
+        QStringLiteral("select count(*) from Act_LMSys where lower(AccountNo) = lower(?)"), {code});
+    return !rows.rows.isEmpty() && rows.rows.first().value(0).toLongLong() > 0;
+}
+
+void AccountSetOperations::copyTemplate(const QString &database)
+{
+    const QString templatePath = m_paths.templateDatabase();
+    if (!QFileInfo::exists(templatePath))
+        throw DataError(QStringLiteral("The template database %1 is missing").arg(templatePath));
+    // Through the engine's backup, so that the copy is consistent even when the template is
+    // open somewhere; written beside the target and renamed, so that nothing is overwritten.
+    const QString partial = database + QStringLiteral(".partial");
+    removeDatabaseFiles(partial);
+    openSqlite(templatePath)->backupTo(partial);
+    if (!QFile::rename(partial, database)) {
+        removeDatabaseFiles(partial);
+        throw DataError(QStringLiteral("Cannot create %1").arg(database));
+    }
+}
+
+void AccountSetOperations::checkAccountSetDatabase(const QString &file)
+{
+    const QString notAnAccountSet = QStringLiteral("所选文件不是帐套数据库");
+    std::unique_ptr<SqlConnection> db;
+    try {
+        db = openSqlite(file);
+    } catch (const DataError &) {
+        throw DataError(notAnAccountSet);
+    }
+    const QString integrity = db->integrityCheck();
+    if (integrity != QLatin1String("ok"))
+        throw DataError(QStringLiteral("备份文件已损坏：") + integrity);
+    const QStringList tables = db->tableNames();
+    for (const QString &table : kAccountSetTables) {
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            throw DataError(notAnAccountSet);
+    }
+}
+
+} // namespace lm::server

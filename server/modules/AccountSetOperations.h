@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/remote/RemoteService.h"
+#include "server/engine/SqlEngine.h"
+#include "server/modules/AccountSetPaths.h"
+
+namespace lm::server {
+
+class AccountSetUsage;
+
+// Create, rename, delete and restore account sets: the folder of each set and its row in the
+// account directory change together, inside one directory transaction, so that no set is
+// listed without its database and no database is left behind unlisted by a failure.
+class AccountSetOperations
+{
+public:
+    AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory, AccountSetUsage &usage);
+
+    QList<lm::remote::AccountSetInfo> list();
+    void create(const lm::remote::AccountSetInfo &info);
+    void rename(const QString &code, const QString &newName);
+    void remove(const QString &code);
+
+    // Refuses a restore target before any byte is uploaded.
+    void checkRestoreTarget(const lm::remote::AccountSetInfo &target);
+    // Checks the uploaded file, moves it into the target's folder and registers the target.
+    void restore(const lm::remote::AccountSetInfo &target, const QString &uploadedFile);
+
+    // Every new account set's row carries this company code.
+    static const QString CompanyCode;
+
+private:
+    void checkNewCode(const lm::remote::AccountSetInfo &info);
+    bool isListed(const QString &code);
+    void copyTemplate(const QString &database);
+    static void checkAccountSetDatabase(const QString &file);
+
+    const AccountSetPaths &m_paths;
+    SqlConnection &m_directory;
+    AccountSetUsage &m_usage;
+};
+
+} // namespace lm::server

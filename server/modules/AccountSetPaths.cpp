@@ -1,0 +1,51 @@
+#include "server/modules/AccountSetPaths.h"
+
+#include <QDir>
+
+namespace lm::server {
+
+AccountSetPaths::AccountSetPaths(const QString &installRoot)
+    : m_dataDir(QDir(installRoot).absoluteFilePath(QStringLiteral("Server/data")))
+{
+}
+
+QString AccountSetPaths::dataDir() const
+{
+    return m_dataDir;
+}
+
+QString AccountSetPaths::directoryDatabase() const
+{
+    return m_dataDir + QStringLiteral("/LmSys.mdb");
+}
+
+QString AccountSetPaths::templateDatabase() const
+{
+    return m_dataDir + QStringLiteral("/LmData.mdb");
+}
+
+QString AccountSetPaths::accountSetDir(const QString &code) const
+{
+    return m_dataDir + QLatin1Char('/') + code;
+}
+
+QString AccountSetPaths::accountSetDatabase(const QString &code) const
+{
+    return accountSetDir(code) + QStringLiteral("/LmData.mdb");
+}
+
+bool AccountSetPaths::isPlainFolderName(const QString &code)
+{
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))
+        return false;
+    if (code.front().isSpace() || code.back().isSpace() || code.endsWith(QLatin1Char('.')))
+        return false;
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : code) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace lm::server

@@ -1,0 +1,282 @@
+#include "server/modules/ApplyWriter.h"
+
+#include "server/modules/ProviderConnection.h"
+
+namespace lm::server {
+
+using lm::remote::ApplyResult;
+using lm::remote::ChangeKind;
+using lm::remote::Delta;
+using lm::remote::RefusedRow;
+using lm::remote::RowChange;
+
+namespace {
+
+const QString kRowNotFound = QStringLiteral("记录未找到或已被其他用户修改");
+const QString kSeveralRows = QStringLiteral("定位到多条记录，未修改");
+
+// A row the writer refuses on its own account (not found, ambiguous, not locatable).
+class RowRefused : public DataError
+{
+public:
+    using DataError::DataError;
+};
+
+bool isLarge(const ColumnInfo &column)
+{
+    return column.type == FieldType::Memo || column.type == FieldType::Blob;
+}
+
+// Column names are matched without regard to case, as the engine does.
+qsizetype positionOf(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString whereClause(const QStringList &columns)
+{
+    QStringList terms;
+    for (const QString &column : columns)
+        terms << column + QStringLiteral(" IS ?");
+    return terms.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provider)
+    : m_connection(connection), m_provider(provider)
+{
+    if (provider.writeTable.isEmpty())
+        throw DataError(QStringLiteral("提供者 %1 不能保存数据").arg(provider.name));
+    m_columns = connection.db().tableColumns(provider.writeTable);
+    if (m_columns.isEmpty())
+        throw DataError(QStringLiteral("提供者 %1 的数据表 %2 不存在").arg(provider.name, provider.writeTable));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].type == FieldType::AutoInc)
+            m_autoIncrement = i;
+    }
+}
+
+ApplyResult ApplyWriter::write(const Delta &delta)
+{
+    ApplyResult result;
+    for (const ColumnInfo &column : m_columns)
+        result.columns << column.name;
+    for (int i = 0; i < delta.changes.size(); ++i) {
+        result.written.append(Row());
+        writeChange(delta, i, result);
+    }
+    return result;
+}
+
+void ApplyWriter::writeChange(const Delta &delta, int index, ApplyResult &result)
+{
+    const RowChange &change = delta.changes[index];
+    SqlConnection &db = m_connection.db();
+    // A savepoint per row: a refused row leaves nothing behind while the others stay.
+    db.execute(QStringLiteral("SAVEPOINT apply_row"));
+    try {
+        QString sql;
+        QVariantList values;
+        if (change.kind == ChangeKind::Insert) {
+            QStringList names;
+            for (int c = 0; c < delta.columns.size(); ++c) {
+                const int t = tableColumn(delta.columns[c]);
+                // Unset values leave the column to its default (booleans 0, the autonumber).
+                if (t < 0 || c >= change.newValues.size() || change.newValues[c].isNull())
+                    continue;
+                names << m_columns[t].name;
+                values << change.newValues[c];
+            }
+            sql = names.isEmpty()
+                ? QStringLiteral("insert into %1 default values").arg(m_provider.writeTable)
+                : QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(m_provider.writeTable, names.join(QStringLiteral(", ")),
+                           QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        } else {
+            const Located locator = locatorOf(delta, change);
+            if (change.kind == ChangeKind::Modify) {
+                QStringList assignments;
+                for (int c : changedColumns(delta, change)) {
+                    assignments << m_columns[tableColumn(delta.columns[c])].name + QStringLiteral(" = ?");
+                    values << change.newValues.value(c);
+                }
+                if (!assignments.isEmpty()) {
+                    sql = QStringLiteral("update %1 set %2 where %3")
+                              .arg(m_provider.writeTable, assignments.join(QStringLiteral(", ")),
+                                   whereClause(locator.columns));
+                }
+            } else {
+                sql = QStringLiteral("delete from %1 where %2").arg(m_provider.writeTable, whereClause(locator.columns));
+            }
+            values << locator.values;
+        }
+
+        if (!sql.isEmpty()) {
+            const qint64 affected = m_connection.execute(sql, values);
+            if (affected == 0)
+                throw RowRefused(kRowNotFound);
+            if (affected > 1)
+                throw RowRefused(kSeveralRows);
+        }
+        if (change.kind != ChangeKind::Delete) {
+            Located key = keyOf(delta, valuesAfter(delta, change));
+            if (change.kind == ChangeKind::Insert && m_autoIncrement >= 0) {
+                const int k = key.columns.indexOf(m_columns[m_autoIncrement].name);
+                if (k >= 0 && key.values[k].isNull())
+                    key.values[k] = db.lastInsertId();
+            }
+            if (!key.columns.isEmpty())
+                result.written[index] = readRow(key);
+        }
+        db.execute(QStringLiteral("RELEASE apply_row"));
+    } catch (const DataError &error) {
+        db.execute(QStringLiteral("ROLLBACK TO apply_row"));
+        db.execute(QStringLiteral("RELEASE apply_row"));
+        result.written[index] = Row();
+        result.refused.append(RefusedRow{index, error.message(), {}});
+    }
+}
+
+void ApplyWriter::readCurrentValues(const Delta &delta, ApplyResult &result)
+{
+    for (RefusedRow &refused : result.refused) {
+        const RowChange &change = delta.changes[refused.change];
+        const Located key = keyOf(delta, change.kind == ChangeKind::Insert ? change.newValues : change.oldValues);
+        if (key.columns.isEmpty())
+            continue;
+        try {
+            refused.currentValues = readRow(key);
+        } catch (const DataError &) {
+            // The refusal itself is what the client needs; the current values are a courtesy.
+        }
+    }
+}
+
+Row ApplyWriter::valuesAfter(const Delta &delta, const RowChange &change) const
+{
+    if (change.kind != ChangeKind::Modify)
+        return change.newValues;
+    Row values = change.oldValues;
+    values.resize(delta.columns.size());
+    for (int c : changedColumns(delta, change))
+        values[c] = change.newValues.value(c);
+    return values;
+}
+
+ApplyWriter::Located ApplyWriter::locatorOf(const Delta &delta, const RowChange &change) const
+{
+    QStringList names;
+    switch (m_provider.locate) {
+    case LocateMode::NotLocatable:
+        throw RowRefused(QStringLiteral("提供者 %1 没有定位字段，记录不能修改或删除").arg(m_provider.name));
+    case LocateMode::IdAndChanged: {
+        names << QStringLiteral("ID");
+        if (change.kind == ChangeKind::Modify) {
+            for (int c : changedColumns(delta, change)) {
+                const QString name = m_columns[tableColumn(delta.columns[c])].name;
+                if (!names.contains(name, Qt::CaseInsensitive))
+                    names << name;
+            }
+        }
+        break;
+    }
+    case LocateMode::AllColumns:
+        for (const ColumnInfo &column : m_columns) {
+            if (!isLarge(column))
+                names << column.name;
+        }
+        break;
+    case LocateMode::Columns:
+        for (const QString &name : m_provider.locator) {
+            // Computed locator columns of the pick lists are no table columns: nothing to compare.
+            if (tableColumn(name) >= 0)
+                names << m_columns[tableColumn(name)].name;
+        }
+        break;
+    }
+    if (names.isEmpty())
+        throw RowRefused(QStringLiteral("提供者 %1 没有定位字段，记录不能修改或删除").arg(m_provider.name));
+
+    Located located;
+    for (const QString &name : names) {
+        const qsizetype c = positionOf(delta.columns, name);
+        if (c < 0) {
+            if (m_provider.locate == LocateMode::AllColumns)
+                continue;
+            throw RowRefused(QStringLiteral("定位字段 %1 不在提交的数据中").arg(name));
+        }
+        located.columns << name;
+        located.values << change.oldValues.value(c);
+    }
+    return located;
+}
+
+QStringList ApplyWriter::keyColumns() const
+{
+    QStringList names;
+    if (m_provider.locate == LocateMode::AllColumns) {
+        for (const ColumnInfo &column : m_columns) {
+            if (!isLarge(column))
+                names << column.name;
+        }
+        return names;
+    }
+    for (const QString &name : m_provider.key()) {
+        const int t = tableColumn(name);
+        if (t >= 0)
+            names << m_columns[t].name;
+    }
+    return names;
+}
+
+ApplyWriter::Located ApplyWriter::keyOf(const Delta &delta, const Row &values) const
+{
+    Located key;
+    for (const QString &name : keyColumns()) {
+        const qsizetype c = positionOf(delta.columns, name);
+        const bool isAutoIncrement = m_autoIncrement >= 0 && name == m_columns[m_autoIncrement].name;
+        if (c < 0 && !isAutoIncrement)
+            continue;
+        key.columns << name;
+        key.values << (c < 0 ? QVariant() : values.value(c));
+    }
+    return key;
+}
+
+Row ApplyWriter::readRow(const Located &key)
+{
+    const RowSet rows = m_connection.query(
+        QStringLiteral("select * from %1 where %2").arg(m_provider.writeTable, whereClause(key.columns)), key.values);
+    return rows.rows.isEmpty() ? Row() : rows.rows.first();
+}
+
+int ApplyWriter::tableColumn(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> ApplyWriter::changedColumns(const Delta &delta, const RowChange &change) const
+{
+    QList<int> result;
+    for (int c = 0; c < delta.columns.size(); ++c) {
+        if (tableColumn(delta.columns[c]) < 0)
+            continue;
+        const bool changed = change.changed.size() == delta.columns.size()
+            ? change.changed[c]
+            : change.oldValues.value(c) != change.newValues.value(c);
+        if (changed)
+            result << c;
+    }
+    return result;
+}
+
+} // namespace lm::server

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/remote/RemoteService.h"
+#include "server/modules/ProviderCatalogue.h"
+
+namespace lm::server {
+
+class ProviderConnection;
+
+// Writes a client's change log to a provider's table: one statement per row, only the table's
+// own columns, rows found by the provider's locator with null matching null. A row that
+// fails, finds no row or finds several is refused and leaves nothing behind; the others are
+// written and re-read. The caller owns the transaction and decides whether to commit.
+class ApplyWriter
+{
+public:
+    ApplyWriter(ProviderConnection &connection, const Provider &provider);
+
+    // Runs inside the caller's transaction. refused carries the messages; written holds the
+    // re-read row of each change that succeeded (empty for deletes and refusals).
+    lm::remote::ApplyResult write(const lm::remote::Delta &delta);
+
+    // After the transaction has ended: the stored values of every refused row, so that the
+    // client sees what it conflicts with.
+    void readCurrentValues(const lm::remote::Delta &delta, lm::remote::ApplyResult &result);
+
+private:
+    struct Located
+    {
+        QStringList columns;   // table column names
+        Row values;
+    };
+
+    void writeChange(const lm::remote::Delta &delta, int index, lm::remote::ApplyResult &result);
+    // The row as it stands after the change: for a modify, the fetched values with the changed ones replaced.
+    Row valuesAfter(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
+    Located locatorOf(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
+    Located keyOf(const lm::remote::Delta &delta, const Row &values) const;
+    QStringList keyColumns() const;
+    Row readRow(const Located &key);
+    int tableColumn(const QString &name) const;
+    QList<int> changedColumns(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
+
+    ProviderConnection &m_connection;
+    const Provider &m_provider;
+    QList<ColumnInfo> m_columns;   // of the write table, in table order
+    int m_autoIncrement = -1;      // index into m_columns
+};
+
+} // namespace lm::server

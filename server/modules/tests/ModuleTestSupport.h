@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/remote/RemoteService.h"
+#include "schema/SchemaBuilder.h"
+#include "server/modules/ServerContext.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace lm::server::testing {
+
+// A fresh install root (template, directory with the demo account set "001") and the server
+// context on it.
+struct TestInstall
+{
+    TestInstall()
+    {
+        lm::schema::createInstallRoot(dir.path());
+        context = std::make_unique<ServerContext>(dir.path());
+    }
+    QString dataPath(const QString &relative = QString()) const
+    {
+        return dir.filePath(QStringLiteral("Server/data/") + relative);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ServerContext> context;
+};
+
+// The message of the DataError the action throws; empty when it throws none.
+inline QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DataError &e) {
+        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
+    }
+    return QString();
+}
+
+inline RowSet fetch(lm::remote::RemoteService &session, const QString &provider, const QString &text = {},
+                    const QVariantMap &params = {}, lm::remote::Module module = lm::remote::Module::Datas)
+{
+    lm::remote::FetchRequest request;
+    request.module = module;
+    request.provider = provider;
+    request.commandText = text;
+    request.params = params;
+    return session.fetch(request);
+}
+
+inline qint64 execute(lm::remote::RemoteService &session, const QString &text, const QVariantMap &params = {},
+                      const QString &provider = QStringLiteral("pTmp"),
+                      lm::remote::Module module = lm::remote::Module::Datas)
+{
+    lm::remote::ExecuteRequest request;
+    request.module = module;
+    request.provider = provider;
+    request.commandText = text;
+    request.params = params;
+    return session.execute(request);
+}
+
+// A session connected to a new account set made from the template.
+inline std::unique_ptr<lm::remote::RemoteService> connectedSession(ServerContext &context, const QString &code)
+{
+    auto session = context.newSession();
+    session->createAccountSet({code, code + QStringLiteral(" 帐套"), QString()});
+    if (session->call(lm::remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()})
+            .toInt() != 0)
+        qFatal("ConnectAct failed");
+    return session;
+}
+
+inline QVariant value(const RowSet &rows, int row, const QString &column)
+{
+    return rows.rows.value(row).value(rows.columnIndex(column));
+}
+
+} // namespace lm::server::testing
