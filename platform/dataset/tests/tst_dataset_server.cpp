@@ -1,0 +1,181 @@
+// The change log against a real server session on a fresh install root: inserts, edits and
+// deletes arrive, values the database changes come back, a refused change set stays pending
+// as a whole, and the retry writes every row exactly once.
+#include "platform/core/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "schema/SchemaBuilder.h"
+#include "server/modules/ServerContext.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace lm;
+
+namespace {
+
+const QString kCode = QStringLiteral("901");
+
+std::unique_ptr<remote::RemoteService> connectedSession(server::ServerContext &context)
+{
+    auto session = context.newSession();
+    const QVariant result = session->call(remote::Module::Datas, QStringLiteral("ConnectAct"),
+                                          {QString(), kCode, QString(), QString()});
+    if (result.toInt() != 0)
+        qFatal("ConnectAct failed");
+    return session;
+}
+
+// Income and expense categories: ID is the locator; SRL is a boolean the database keeps as
+// 0/1 and normalises -1 to 1 by itself. Defined here as an integer so that -1 can be sent.
+void setUp(ClientDataSet &ds, remote::RemoteService *session)
+{
+    ds.setObjectName(QStringLiteral("Srzclb"));
+    ds.setRemoteService(session);
+    ds.setProviderName(QStringLiteral("pSrzclb"));
+    FieldDef srl;
+    srl.name = QStringLiteral("SRL");
+    srl.type = FieldType::Integer;
+    ds.addField(srl);
+}
+
+void add(ClientDataSet &ds, qint64 id, const QString &bh, const QString &mc, qint64 srl = 0)
+{
+    ds.append();
+    ds.fieldByName("ID")->setAsInteger(id);
+    ds.fieldByName("BH")->setAsString(bh);
+    ds.fieldByName("MC")->setAsString(mc);
+    ds.fieldByName("SRL")->setAsInteger(srl);
+    ds.post();
+}
+
+// What the account set holds, read through a dataset of its own: "ID:MC:BZ" by BH.
+QStringList stored(remote::RemoteService *session)
+{
+    ClientDataSet ds;
+    setUp(ds, session);
+    ds.open();
+    QStringList rows;
+    for (ds.first(); !ds.eof(); ds.next())
+        rows.append(QStringLiteral("%1:%2:%3").arg(ds.fieldByName("ID")->asString(), ds.fieldByName("MC")->asString(),
+                                                   ds.fieldByName("BZ")->asString()));
+    return rows;
+}
+
+} // namespace
+
+class DataSetServerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void changeLogRoundTrip();
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<server::ServerContext> m_context;
+};
+
+void DataSetServerTest::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    schema::createInstallRoot(m_root.path());
+    m_context = std::make_unique<server::ServerContext>(m_root.path());
+    m_context->newSession()->createAccountSet({kCode, QStringLiteral("测试帐套"), QString()});
+}
+
+void DataSetServerTest::changeLogRoundTrip()
+{
+    auto session = connectedSession(*m_context);
+    ClientDataSet ds;
+    setUp(ds, session.get());
+    ds.open();
+    QVERIFY(ds.isEmpty());
+    QVERIFY(ds.findField("aSRL")); // the provider's computed column comes along
+
+    // Inserts; the database turns SRL -1 into 1 and the client sees it.
+    add(ds, 1, QStringLiteral("01"), QStringLiteral("差旅费"));
+    add(ds, 2, QStringLiteral("02"), QStringLiteral("销售收入"), -1);
+    add(ds, 3, QStringLiteral("03"), QStringLiteral("办公费"));
+    QCOMPARE(ds.changeCount(), 3);
+    QCOMPARE(ds.applyUpdates(0), 0);
+    QCOMPARE(ds.changeCount(), 0);
+    QVERIFY(ds.locate(QStringLiteral("ID"), 2));
+    QCOMPARE(ds.fieldByName("SRL")->asInteger(), 1);
+    QCOMPARE(stored(session.get()),
+             (QStringList{QStringLiteral("1:差旅费:"), QStringLiteral("2:销售收入:"), QStringLiteral("3:办公费:")}));
+
+    // An edit and a delete.
+    QVERIFY(ds.locate(QStringLiteral("ID"), 1));
+    ds.edit();
+    ds.fieldByName("MC")->setAsString(QStringLiteral("差旅"));
+    ds.post();
+    QVERIFY(ds.locate(QStringLiteral("ID"), 3));
+    ds.deleteRecord();
+    QCOMPARE(ds.applyUpdates(0), 0);
+    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
+
+    // A change set with a refused row (a duplicate ID) is written not at all and stays pending.
+    add(ds, 2, QStringLiteral("04"), QStringLiteral("重复"));
+    add(ds, 4, QStringLiteral("05"), QStringLiteral("租金"));
+    QVERIFY(ds.locate(QStringLiteral("ID"), 1));
+    ds.edit();
+    ds.fieldByName("BZ")->setAsString(QStringLiteral("备注"));
+    ds.post();
+    QVERIFY(ds.applyUpdates(0) >= 1);
+    QCOMPARE(ds.changeCount(), 3);
+    QVERIFY(!ds.lastApplyErrors().isEmpty());
+    QVERIFY(!ds.lastApplyErrors().first().message.isEmpty());
+    QCOMPARE(ds.lastApplyErrors().first().kind, remote::ChangeKind::Insert);
+    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
+
+    // Corrected and sent again: every row arrives once.
+    QVERIFY(ds.locate(QStringLiteral("BH"), QStringLiteral("04")));
+    ds.edit();
+    ds.fieldByName("ID")->setAsInteger(5);
+    ds.post();
+    QCOMPARE(ds.applyUpdates(0), 0);
+    QCOMPARE(ds.changeCount(), 0);
+    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:备注"), QStringLiteral("2:销售收入:"),
+                                                 QStringLiteral("5:重复:"), QStringLiteral("4:租金:")}));
+    QCOMPARE(ds.applyUpdates(0), 0); // nothing left to send
+    QCOMPARE(stored(session.get()).size(), 4);
+
+    // A value the database refuses (wider than the column) keeps the user's input pending.
+    QVERIFY(ds.locate(QStringLiteral("ID"), 4));
+    ds.edit();
+    ds.fieldByName("MC")->setAsString(QString(21, QLatin1Char('x')));
+    ds.post();
+    QCOMPARE(ds.applyUpdates(0), 1);
+    QCOMPARE(ds.fieldByName("MC")->asString(), QString(21, QLatin1Char('x')));
+    ds.cancelUpdates();
+    QCOMPARE(ds.fieldByName("MC")->asString(), QStringLiteral("租金"));
+
+    // A row another client deleted meanwhile: refused, and the reconcile hook may take the
+    // server's word for it.
+    auto other = connectedSession(*m_context);
+    remote::ExecuteRequest request;
+    request.provider = QStringLiteral("pTmp");
+    request.commandText = QStringLiteral("delete from SRZCLB where ID = 5");
+    QCOMPARE(other->execute(request), qint64(1));
+    QVERIFY(ds.locate(QStringLiteral("ID"), 5));
+    ds.edit();
+    ds.fieldByName("MC")->setAsString(QStringLiteral("改名"));
+    ds.post();
+    int asked = 0;
+    ds.events().onReconcileError = [&](ClientDataSet &, ReconcileError &error, ReconcileAction &action) {
+        ++asked;
+        QCOMPARE(error.kind, remote::ChangeKind::Modify);
+        QVERIFY(error.currentValues.isEmpty()); // gone on the server
+        action = ReconcileAction::Refresh;
+    };
+    QCOMPARE(ds.applyUpdates(0), 1);
+    QCOMPARE(asked, 1);
+    QCOMPARE(ds.changeCount(), 0);
+    QVERIFY(!ds.locate(QStringLiteral("ID"), 5));
+    QCOMPARE(ds.recordCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(DataSetServerTest)
+#include "tst_dataset_server.moc"
