@@ -1,0 +1,117 @@
+#include "ShellFixture.h"
+
+#include "client/data/AppContext.h"
+#include "client/data/SqlText.h"
+#include "schema/SchemaBuilder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+using namespace lm;
+
+namespace {
+
+// Building the databases takes a moment; every fixture copies one built root instead.
+QString builtRoot()
+{
+    static QTemporaryDir dir;
+    static bool built = false;
+    if (!built) {
+        schema::createInstallRoot(dir.path());
+        built = true;
+    }
+    return dir.path();
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(path, target);
+    }
+}
+
+} // namespace
+
+ShellFixture::ShellFixture()
+    : connection([this](const QString &, quint16) { return m_server->newSession(); })
+{
+    copyTree(builtRoot(), m_dir.path());
+    paths = client::ClientPaths(m_dir.path());
+    client::setClientPaths(paths);
+    m_server = std::make_unique<server::ServerContext>(m_dir.path());
+    client::appContext() = client::AppContext();
+    client::setData(&data);
+}
+
+ShellFixture::~ShellFixture()
+{
+    client::setData(nullptr);
+    connection.close();
+    m_admin.reset();
+    m_directory.reset();
+}
+
+remote::RemoteService &ShellFixture::directory()
+{
+    if (!m_directory)
+        m_directory = m_server->newSession();
+    return *m_directory;
+}
+
+remote::RemoteService &ShellFixture::admin(const QString &accountNo)
+{
+    if (!m_admin || m_adminAccount != accountNo) {
+        m_admin = m_server->newSession();
+        m_admin->call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), accountNo, QString(), QString()});
+        m_adminAccount = accountNo;
+    }
+    return *m_admin;
+}
+
+void ShellFixture::exec(const QString &sql, const QString &accountNo)
+{
+    admin(accountNo).execute({remote::Module::Datas, QStringLiteral("pTmp"), sql});
+}
+
+QVariant ShellFixture::scalar(const QString &sql, const QString &accountNo)
+{
+    const RowSet rows = admin(accountNo).fetch({remote::Module::Datas, QStringLiteral("pTmp"), sql});
+    return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
+}
+
+void ShellFixture::markFirstRunDone()
+{
+    QDir().mkpath(paths.systemDir());
+    QFile::remove(paths.demoFile());
+}
+
+void ShellFixture::logIn(const QString &userCode, const QString &accountNo)
+{
+    client::AppContext &context = client::appContext();
+    context.AccountNo = accountNo;
+    for (const remote::AccountSetInfo &set : directory().listAccountSets()) {
+        if (set.code == accountNo)
+            context.AccountName = set.name;
+    }
+    connection.open();
+    if (connection.connectAct(accountNo) != 0)
+        qFatal("ConnectAct failed");
+    const RowSet users = admin(accountNo).fetch(
+        {remote::Module::Datas, QStringLiteral("pTmp"),
+         QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ") + SqlText::quote(userCode)});
+    if (users.rows.isEmpty())
+        qFatal("no such user");
+    const Row &user = users.rows.first();
+    context.UserId = user.value(0).toInt();
+    context.UserCode = user.value(1).toString();
+    context.UserName = user.value(2).toString();
+    context.UserPassword = user.value(3).toString();
+    context.GroupName = user.value(4).toString();
+}
