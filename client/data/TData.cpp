@@ -1,0 +1,188 @@
+#include "client/data/TData.h"
+
+#include "client/data/SharedData.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Value.h"
+
+namespace lm::client {
+
+struct TData::DataSetSpec
+{
+    QString name;
+    QString provider;       // empty: "p" + name
+    QString commandText;
+    int packetSize = 50;    // -1: all rows
+    QVariantMap params;
+};
+
+namespace {
+
+// The datasets this client uses, in the module's order. Of the other modules' datasets only
+// Yg_Pict is opened by a window of this client.
+const char *const kStandardNames[] = {
+    "Tmp", "Tmpf", "Tmpl", "AppUserGroup", "AppUser", "AppGroupDesktopClass", "AppSelect", "AppLog", "Dq",
+    "AppMenu", "Kh", "Gys", "Zh", "Sfkfs", "Srzclb", "Hplb", "Sjzl", "Cyjsdw", "Hphsff", "Ck", "Bm", "Yglb",
+    "Yg", "Hp", "Qtkcbdlx", "HpCkXx", "HpSjXx", "Hpkc", "Hpsj", "Cgddzb", "Cgdd", "Cgfkzb", "GysHelp",
+    "HpHelp", "Cgsh", "Cgshzb", "CgddHelp", "Cgfk", "Cgth", "Cgthzb", "Xsddzb", "Xsdd", "KhHelp",
+    "XsddHelp", "Xsskzb", "Xssk", "Xskd", "Xskdzb", "Xsth", "Xsthzb", "Llzb", "Ll", "Tlzb", "Tl", "Cpjczb",
+    "Cpjc", "Kcpdzb", "Kcpd", "Chtjzb", "Chtj", "Ckdbzb", "Ckdb", "Qtkcbdzb", "Qtkcbd", "Fykz", "Fykzzb",
+    "SrzclbHelp", "Qtsr", "Qtsrzb", "Yhckqk", "XskdHelp", "XsSkgc", "CgFkgc", "CgshHelp", "Thgc",
+    "QtkcbdHpHelp", "XsThgc", "cdsQryPub", "cdsPub", "QProducts", "cdsSingletem", "cdsLookUp",
+    "CompanyInfo", "TableColumns", "Yg_Pict",
+};
+
+const QString kSettlementHistory = QStringLiteral(
+    "select Z.DJBH,Z.RQ,Z.JE as ZJE,M.JE as BCJE from XSSKZB Z,XSSK M where Z.ID=M.ZBID");
+
+// Where a dataset departs from "provider p + name, no command text, 50 rows per packet".
+void applyDeparture(const QString &name, QString &provider, QString &commandText, int &packetSize,
+                    QVariantMap &params)
+{
+    const auto is = [&name](const char *other) { return name == QLatin1String(other); };
+    if (is("Tmp")) {
+        packetSize = -1;
+    } else if (is("AppUser")) {
+        commandText = QStringLiteral("select * from AppUser");
+    } else if (is("AppGroupDesktopClass")) {
+        commandText = QStringLiteral("select * from AppGroupDesktopClass");
+    } else if (is("AppMenu")) {
+        commandText = QStringLiteral("select * from AppMenu order by mIndex");
+        packetSize = -1;
+    } else if (is("Hpkc") || is("Hpsj")) {
+        packetSize = 5;
+    } else if (is("GysHelp") || is("HpHelp") || is("KhHelp") || is("SrzclbHelp")) {
+        provider = QLatin1Char('p') + name.chopped(4);
+    } else if (is("XsSkgc") || is("CgFkgc") || is("XsThgc")) {
+        provider = QStringLiteral("pTmp");
+        commandText = kSettlementHistory;
+    } else if (is("QtkcbdHpHelp")) {
+        provider = QStringLiteral("pTmp");
+        commandText = QStringLiteral(
+            "select H.BH as aBH, H.PM as aPM, H.DW as aDW from HP H,QTKCBD Q where H.ID=Q.HPID");
+    } else if (is("QProducts")) {
+        provider = QStringLiteral("pPub");
+        commandText = QStringLiteral("SELECT BH,PM,GG from Hp order by BH");
+    } else if (is("cdsQryPub")) {
+        provider = QStringLiteral("pQryPub");
+    } else if (is("cdsPub")) {
+        provider = QStringLiteral("pPub");
+    } else if (is("cdsLookUp")) {
+        provider = QStringLiteral("pTmp");
+    } else if (is("cdsSingletem")) {
+        provider = QStringLiteral("pProject");
+    } else if (is("Cgth") || is("Xsth")) {
+        params.insert(QStringLiteral("zbid"), QStringLiteral("0"));
+    }
+}
+
+TData *g_data = nullptr;
+
+} // namespace
+
+TData::TData(ClientConnection &connection, QObject *parent)
+    : QObject(parent), m_service(connection)
+{
+    for (const char *name : kStandardNames) {
+        DataSetSpec spec;
+        spec.name = QString::fromLatin1(name);
+        spec.provider = QLatin1Char('p') + spec.name;
+        applyDeparture(spec.name, spec.provider, spec.commandText, spec.packetSize, spec.params);
+        createDataSet(spec);
+    }
+    m_tmp = &dataSet(QStringLiteral("Tmp"));
+}
+
+TData::~TData()
+{
+    if (g_data == this)
+        g_data = nullptr;
+}
+
+void TData::createDataSet(const DataSetSpec &spec)
+{
+    auto *dataSet = new ClientDataSet(this);
+    dataSet->setObjectName(spec.name);
+    dataSet->setRemoteService(&m_service);
+    dataSet->setProviderName(spec.provider);
+    dataSet->setCommandText(spec.commandText);
+    dataSet->setPacketSize(spec.packetSize);
+    dataSet->setParams(spec.params);
+
+    auto *source = new DataSource(this);
+    source->setObjectName(QLatin1Char('s') + spec.name);
+    source->setDataSet(dataSet);
+    // Connected before any window's control, so formats are in place when controls first
+    // read the fields of a freshly opened dataset.
+    connect(source, &DataSource::dataSetChanged, this, [this, dataSet] { prepareFields(*dataSet); });
+
+    m_byName.insert(spec.name.toLower(), dataSet);
+    m_sources.insert(dataSet, source);
+    m_ordered.append(dataSet);
+
+    addCalculatedFields(*dataSet);
+    addPreloading(*dataSet);
+}
+
+ClientDataSet &TData::dataSet(const QString &name) const
+{
+    if (ClientDataSet *found = findDataSet(name))
+        return *found;
+    throw DataError(QStringLiteral("数据模块中没有数据集'%1'").arg(name));
+}
+
+ClientDataSet *TData::findDataSet(const QString &name) const
+{
+    return m_byName.value(name.toLower());
+}
+
+QList<ClientDataSet *> TData::dataSets() const
+{
+    return m_ordered;
+}
+
+DataSource &TData::dataSource(const QString &dataSetName) const
+{
+    return *m_sources.value(&dataSet(dataSetName));
+}
+
+ClientDataSet &TData::GetTempDataSet()
+{
+    for (ClientDataSet *member : m_pool) {
+        if (!member->isActive()) {
+            // What the previous user bound must not leak into the next statement.
+            member->setParams({});
+            return *member;
+        }
+    }
+    auto *member = new ClientDataSet(this);
+    member->setObjectName(QStringLiteral("TMP%1").arg(m_pool.size()));
+    member->setRemoteService(&m_service);
+    member->setProviderName(QStringLiteral("pTmp"));
+    member->setPacketSize(-1);
+    m_pool.push_back(member);
+    return *member;
+}
+
+void TData::setAuditLevels(int levels)
+{
+    m_auditLevels = levels > 0 ? levels : 1;
+}
+
+void TData::loadAuditLevels()
+{
+    setAuditLevels(int(VarToInt64Def(QueryScalar(*this, QStringLiteral("select fAuditNum from CompanyInfo")))));
+}
+
+TData &Data()
+{
+    if (!g_data)
+        throw DataError(QStringLiteral("数据模块还没有创建"));
+    return *g_data;
+}
+
+void setData(TData *data)
+{
+    g_data = data;
+}
+
+} // namespace lm::client

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "client/data/ClientConnection.h"
+#include "client/data/TData.h"
+#include "schema/SchemaBuilder.h"
+#include "server/modules/ServerContext.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace lm::client::testing {
+
+// A session that lets a test step in before a call reaches the server: to interleave two
+// clients at an exact point, or to make a call fail.
+class SteppingService final : public remote::RemoteService
+{
+public:
+    explicit SteppingService(std::unique_ptr<remote::RemoteService> session) : m_session(std::move(session)) {}
+
+    // Runs before every execute; may throw to make the execute fail.
+    std::function<void(const remote::ExecuteRequest &)> beforeExecute;
+
+    RowSet fetch(const remote::FetchRequest &r) override { return m_session->fetch(r); }
+    remote::ApplyResult apply(const remote::Delta &d) override { return m_session->apply(d); }
+    qint64 execute(const remote::ExecuteRequest &r) override
+    {
+        if (beforeExecute)
+            beforeExecute(r);
+        return m_session->execute(r);
+    }
+    remote::BatchResult batch(const QList<remote::BatchStep> &s) override { return m_session->batch(s); }
+    QVariant call(remote::Module m, const QString &n, const QVariantList &a) override { return m_session->call(m, n, a); }
+    QList<remote::AccountSetInfo> listAccountSets() override { return m_session->listAccountSets(); }
+    void createAccountSet(const remote::AccountSetInfo &i) override { m_session->createAccountSet(i); }
+    void renameAccountSet(const QString &c, const QString &n) override { m_session->renameAccountSet(c, n); }
+    void deleteAccountSet(const QString &c) override { m_session->deleteAccountSet(c); }
+    qint64 beginBackup(const QString &c) override { return m_session->beginBackup(c); }
+    QByteArray backupChunk(qint64 o, int m) override { return m_session->backupChunk(o, m); }
+    void endBackup() override { m_session->endBackup(); }
+    void beginRestore(const remote::AccountSetInfo &t) override { m_session->beginRestore(t); }
+    void restoreChunk(const QByteArray &b) override { m_session->restoreChunk(b); }
+    void finishRestore() override { m_session->finishRestore(); }
+
+private:
+    std::unique_ptr<remote::RemoteService> m_session;
+};
+
+// An install root with a server context on it, made once per test program.
+class TestServer
+{
+public:
+    TestServer()
+    {
+        if (!m_dir.isValid())
+            qFatal("no temporary folder");
+        lm::schema::createInstallRoot(m_dir.path());
+        m_context = std::make_unique<lm::server::ServerContext>(m_dir.path());
+    }
+
+    lm::server::ServerContext &context() { return *m_context; }
+
+    // A new, empty account set made from the template; its code.
+    QString newAccountSet()
+    {
+        const QString code = QStringLiteral("T%1").arg(++m_accountSets, 2, 10, QLatin1Char('0'));
+        auto session = m_context->newSession();
+        session->createAccountSet({code, code + QStringLiteral(" 测试"), QString()});
+        return code;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<lm::server::ServerContext> m_context;
+    int m_accountSets = 0;
+};
+
+// One client: its connection (a session of the test server on the given account set) and
+// its data module.
+class TestClient
+{
+public:
+    TestClient(TestServer &server, const QString &accountSet)
+        : connection([&server, this](const QString &, quint16) -> std::unique_ptr<remote::RemoteService> {
+              auto session = std::make_unique<SteppingService>(server.context().newSession());
+              stepping = session.get();
+              return session;
+          }),
+          data(connection)
+    {
+        connection.open();
+        if (connection.connectAct(accountSet) != 0)
+            qFatal("ConnectAct failed");
+    }
+
+    // Runs a statement on the account set directly (test setup).
+    qint64 exec(const QString &sql)
+    {
+        remote::ExecuteRequest request;
+        request.provider = QStringLiteral("pTmp");
+        request.commandText = sql;
+        return connection.service().execute(request);
+    }
+
+    // The first value of a select, straight from the server.
+    QVariant value(const QString &sql)
+    {
+        remote::FetchRequest request;
+        request.provider = QStringLiteral("pTmp");
+        request.commandText = sql;
+        const RowSet rows = connection.service().fetch(request);
+        return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
+    }
+
+    SteppingService *stepping = nullptr;
+    ClientConnection connection;
+    TData data;
+};
+
+// The message of the DataError the action throws; empty when it throws none.
+inline QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DataError &e) {
+        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
+    }
+    return QString();
+}
+
+} // namespace lm::client::testing
