@@ -111,9 +111,9 @@ void TData::createDataSet(const DataSetSpec &spec)
     auto *source = new DataSource(this);
     source->setObjectName(QLatin1Char('s') + spec.name);
     source->setDataSet(dataSet);
-    // Connected before any window's control, so formats are in place when controls first
-    // read the fields of a freshly opened dataset.
-    connect(source, &DataSource::dataSetChanged, this, [this, dataSet] { prepareFields(*dataSet); });
+    // Formats are in place before any control or grid first reads a freshly opened dataset,
+    // whether or not its controls are enabled.
+    dataSet->setFieldSetup([this](ClientDataSet &opened) { prepareFields(opened); });
 
     m_byName.insert(spec.name.toLower(), dataSet);
     m_sources.insert(dataSet, source);

@@ -3,6 +3,7 @@
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
 #include "client/data/TData.h"
+#include "client/data/ui/ReconcileDialog.h"
 #include "client/shell/Product.h"
 #include "client/shell/TFrmSeverAdress.h"
 #include "client/shell/TfrmLogin.h"
@@ -50,6 +51,7 @@ std::unique_ptr<TfrmMain> StartUp::run()
     const bool started = widgets::guard([&] {
         m_data = std::make_unique<client::TData>(m_connection);
         client::setData(m_data.get());
+        client::installRefusalHandling(*m_data);
         {
             TFrmSeverAdress address(m_paths.sysConfigFile());
             if (address.exec() != QDialog::Accepted)
@@ -65,6 +67,7 @@ std::unique_ptr<TfrmMain> StartUp::run()
             if (!login.accountSetOpened() || login.exec() != QDialog::Accepted)
                 return;
         }
+        m_data->loadAuditLevels();
         splash.repaint();
         main = std::make_unique<TfrmMain>(*m_data, m_paths);
         main->createNavigationPanel();

@@ -204,6 +204,8 @@ void ClientDataSet::openWith(RowSet &&rows)
             if (field->dataType() == FieldType::Unknown && field->kind() != FieldKind::Data)
                 throw DataError(QStringLiteral("字段'%1'没有数据类型").arg(field->fieldName()));
         m_state = DataSetState::Browse;
+        if (m_fieldSetup)
+            m_fieldSetup(*this);
         loadRows(std::move(rows.rows), int(rows.columns.size()));
         rebuildView(-1);
     } catch (...) {

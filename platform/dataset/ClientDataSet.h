@@ -65,6 +65,10 @@ public:
     QList<Field *> fields() const;
     Field *findField(const QString &name) const;   // case-insensitive; nullptr when absent
     Field *fieldByName(const QString &name) const; // throws DataError when absent
+    // Runs after the fields of every new result are made, before anything reads them: the
+    // owner's formats and labels for fields the server describes. Not one of the window hooks,
+    // so a window that clears the hook set keeps it.
+    void setFieldSetup(std::function<void(ClientDataSet &)> setup) { m_fieldSetup = std::move(setup); }
 
     // ---- Opening and closing
     void open();                   // fetches all rows from the provider
@@ -269,6 +273,7 @@ private:
     QVariantMap m_params;
 
     std::vector<Field *> m_fields;                          // the fields in order
+    std::function<void(ClientDataSet &)> m_fieldSetup;
     std::vector<std::unique_ptr<Field>> m_persistentFields; // defined ones, in definition order
     std::vector<std::unique_ptr<Field>> m_dynamicFields;    // made from the server's columns
 

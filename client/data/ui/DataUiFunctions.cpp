@@ -1,7 +1,5 @@
 #include "client/data/ui/DataUiFunctions.h"
 
-#include <QCursor> // WaitCursor.h needs the complete type
-
 #include "client/data/BusinessFunctions.h"
 #include "client/data/SharedData.h"
 #include "platform/core/Errors.h"
