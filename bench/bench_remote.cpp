@@ -1,0 +1,272 @@
+// Figures for the client/server link, each printed beside what it is compared to:
+// - fetching 100,000 voucher lines through LmServer into client rows, against the sqlite3
+//   command-line tool running the same query on the same file (target: at most 2x);
+// - saving a voucher (header + 5 lines in one batch) through LmServer, against the same
+//   inserts in one transaction on the bare engine (target: at least 50% of its rate);
+// - the server's memory per idle connection.
+
+#include "platform/remote/RemoteClient.h"
+#include "server/app/testing/ServerProcess.h"
+#include "server/engine/SqlEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+using namespace lm;
+using namespace lm::remote;
+using lm::testing::ServerProcess;
+
+namespace {
+
+constexpr int LineCount = 100000;
+const QString LinesQuery = QStringLiteral(
+    "select M.*, L.BH as aBH, L.MC as aMC from FYKZ M inner join SRZCLB L on M.SRZCLBID = L.ID");
+
+struct Setup
+{
+    std::unique_ptr<ServerProcess> server;
+    QString accountSet;   // the account set's database file
+    std::unique_ptr<RemoteClient> client;
+};
+
+Setup *g_setup = nullptr;
+QMap<QString, double> g_msPerIteration;
+
+void fillLines(const QString &path)
+{
+    auto db = openSqlite(path);
+    Transaction transaction(*db);
+    for (int i = 1; i <= 20; ++i)
+        db->execute(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (?, ?, ?, 0)"),
+                    {i, QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("支出类别%1").arg(i)});
+    for (int i = 0; i < LineCount; ++i)
+        db->execute(QStringLiteral("insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)"),
+                    {i / 5 + 1, i % 5 + 1, QStringLiteral("2008-08-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                     i % 20 + 1, QStringLiteral("办公用品第%1项").arg(i), 10.0 + i % 1000 / 100.0});
+    transaction.commit();
+}
+
+Setup &setup()
+{
+    if (!g_setup) {
+        g_setup = new Setup;
+        g_setup->server = std::make_unique<ServerProcess>();
+        g_setup->accountSet = g_setup->server->root() + QStringLiteral("/Server/data/001/LmData.mdb");
+        fillLines(g_setup->accountSet);
+        if (!g_setup->server->start())
+            qFatal("LmServer did not start: %s", qPrintable(g_setup->server->errorString()));
+        g_setup->client = std::make_unique<RemoteClient>();
+        g_setup->client->connectToServer(QStringLiteral("127.0.0.1"), g_setup->server->port());
+        g_setup->client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+    }
+    return *g_setup;
+}
+
+// Runs the loop, timing each iteration; the mean goes into the summary.
+template<class Body>
+void timed(benchmark::State &state, const char *name, Body body)
+{
+    QElapsedTimer timer;
+    qint64 total = 0;
+    for (auto _ : state) {
+        timer.start();
+        try {
+            body();
+        } catch (const DataError &e) {
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        total += timer.nsecsElapsed();
+    }
+    g_msPerIteration[QString::fromLatin1(name)] = total / 1e6 / double(state.iterations());
+}
+
+void fetchLinesThroughServer(benchmark::State &state)
+{
+    RemoteClient &client = *setup().client;
+    timed(state, "fetch server", [&] {
+        FetchRequest request;
+        request.provider = QStringLiteral("pFykz");
+        request.commandText = LinesQuery;
+        const RowSet rows = client.fetch(request);
+        if (rows.rows.size() < LineCount)
+            qFatal("fetched %lld rows", qlonglong(rows.rows.size()));
+        benchmark::DoNotOptimize(rows.rows.constData());
+    });
+    state.counters["rows"] = LineCount;
+}
+
+void fetchLinesSqliteTool(benchmark::State &state)
+{
+    const QString file = setup().accountSet;
+    timed(state, "fetch sqlite3", [&] {
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-readonly"), file, LinesQuery});
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+            qFatal("sqlite3 failed: %s", tool.readAllStandardError().constData());
+    });
+    state.counters["rows"] = LineCount;
+}
+
+void fetchLinesBareEngine(benchmark::State &state)
+{
+    auto db = openSqlite(setup().accountSet);
+    timed(state, "fetch engine", [&] {
+        const RowSet rows = db->query(LinesQuery);
+        benchmark::DoNotOptimize(rows.rows.constData());
+    });
+}
+
+const QStringList HeaderColumns = {"ID", "DJBH", "RQ", "SFKFSID", "ZHID", "PH", "JSR", "JE", "BZ", "CZY", "uFlag"};
+const QStringList LineColumns = {"ZBID", "HH", "RQ", "SRZCLBID", "ZY", "JE"};
+
+Row headerRow(qint64 id)
+{
+    return {id, QStringLiteral("B%1").arg(id, 11, 10, QLatin1Char('0')), QStringLiteral("2008-08-30"), 1, 1,
+            QString(), QStringLiteral("张三"), 50.0, QStringLiteral("测试"), QStringLiteral("SYS"), 0};
+}
+
+Row lineRow(qint64 id, int hh)
+{
+    return {id, hh, QStringLiteral("2008-08-30"), hh, QStringLiteral("摘要%1").arg(hh), 10.0};
+}
+
+void saveVoucherThroughServer(benchmark::State &state)
+{
+    RemoteClient &client = *setup().client;
+    qint64 id = 1000000;
+    timed(state, "save server", [&] {
+        ++id;
+        BatchStep header;
+        header.kind = BatchStep::Apply;
+        header.delta.provider = QStringLiteral("pFykzzb");
+        header.delta.columns = HeaderColumns;
+        header.delta.changes.append({ChangeKind::Insert, {}, headerRow(id), {}});
+        BatchStep lines;
+        lines.kind = BatchStep::Apply;
+        lines.delta.provider = QStringLiteral("pFykz");
+        lines.delta.columns = LineColumns;
+        for (int hh = 1; hh <= 5; ++hh)
+            lines.delta.changes.append({ChangeKind::Insert, {}, lineRow(id, hh), {}});
+        const BatchResult result = client.batch({header, lines});
+        if (!result.committed)
+            qFatal("save refused: %s", qPrintable(result.error));
+    });
+}
+
+// The fixed cost of any call: one round trip of a method that does no database work.
+void trivialCallThroughServer(benchmark::State &state)
+{
+    RemoteClient &client = *setup().client;
+    timed(state, "call server", [&] { client.call(Module::Datas, QStringLiteral("GetServerDate"), {}); });
+}
+
+void saveVoucherBareEngine(benchmark::State &state)
+{
+    auto db = openSqlite(setup().accountSet);
+    const QString insertHeader = QStringLiteral("insert into FYKZZB (%1) values (?,?,?,?,?,?,?,?,?,?,?)").arg(HeaderColumns.join(','));
+    const QString insertLine = QStringLiteral("insert into FYKZ (%1) values (?,?,?,?,?,?)").arg(LineColumns.join(','));
+    qint64 id = 2000000;
+    timed(state, "save engine", [&] {
+        ++id;
+        Transaction transaction(*db);
+        db->execute(insertHeader, headerRow(id));
+        for (int hh = 1; hh <= 5; ++hh)
+            db->execute(insertLine, lineRow(id, hh));
+        transaction.commit();
+    });
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Opens many connections to a fresh server and reads how much its resident memory grew.
+void idleConnectionMemory(benchmark::State &state)
+{
+    const bool openAccountSet = state.range(0) != 0;
+    const int connections = 200;
+    for (auto _ : state) {
+        ServerProcess server;
+        if (!server.start())
+            qFatal("LmServer did not start");
+        const qint64 pid = server.process().processId();
+        // A first connection, so that what every session shares is already loaded.
+        RemoteClient warmup;
+        warmup.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        warmup.call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+        warmup.fetch({Module::Datas, QStringLiteral("pZh"), {}, {}, -1});
+        const qint64 before = residentKiB(pid);
+        std::vector<std::unique_ptr<RemoteClient>> clients;
+        for (int i = 0; i < connections; ++i) {
+            auto client = std::make_unique<RemoteClient>();
+            client->connectToServer(QStringLiteral("127.0.0.1"), server.port());
+            if (openAccountSet) {
+                client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+                client->fetch({Module::Datas, QStringLiteral("pZh"), {}, {}, -1});
+            }
+            clients.push_back(std::move(client));
+        }
+        const double perConnection = double(residentKiB(pid) - before) / connections;
+        state.counters["KiB_per_connection"] = perConnection;
+        g_msPerIteration[openAccountSet ? QStringLiteral("KiB open") : QStringLiteral("KiB idle")] = perConnection;
+    }
+}
+
+} // namespace
+
+BENCHMARK(fetchLinesThroughServer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(fetchLinesSqliteTool)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(fetchLinesBareEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(saveVoucherThroughServer)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(saveVoucherBareEngine)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(trivialCallThroughServer)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(idleConnectionMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LM_BUILD_DIR"))
+        qputenv("LM_BUILD_DIR", QFileInfo(QCoreApplication::applicationDirPath()).path().toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto &m = g_msPerIteration;
+    QTextStream out(stdout);
+    out << "\nComparison\n";
+    if (m.contains("fetch server") && m.contains("fetch sqlite3"))
+        out << QString::asprintf("  fetch %d voucher lines into client rows: LmServer %.0f ms, sqlite3 tool %.0f ms, "
+                                 "ratio %.2fx (target <= 2x); bare engine %.0f ms\n",
+                                 LineCount, m["fetch server"], m["fetch sqlite3"], m["fetch server"] / m["fetch sqlite3"],
+                                 m.value("fetch engine"));
+    if (m.contains("save server") && m.contains("save engine"))
+        out << QString::asprintf("  save a voucher (header + 5 lines, one transaction): LmServer %.2f ms, bare engine %.2f ms, "
+                                 "LmServer reaches %.0f%% of the engine's rate (target >= 50%%)\n",
+                                 m["save server"], m["save engine"], 100.0 * m["save engine"] / m["save server"]);
+    if (m.contains("call server"))
+        out << QString::asprintf("  a call that does no database work (GetServerDate): %.3f ms per round trip\n", m["call server"]);
+    if (m.contains("KiB idle"))
+        out << QString::asprintf("  server memory per connection: %.0f KiB after the handshake, %.0f KiB with an account set "
+                                 "open and one fetch done\n", m["KiB idle"], m.value("KiB open"));
+    delete g_setup;
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QString>
+
+// The envelopes around every call: a request names an operation and carries its arguments,
+// a reply carries the result or an error. Both are one CBOR map per frame.
+namespace lm::remote {
+
+// Operation names as they travel.
+namespace Op {
+inline constexpr char Hello[] = "hello";
+inline constexpr char Fetch[] = "fetch";
+inline constexpr char Apply[] = "apply";
+inline constexpr char Execute[] = "execute";
+inline constexpr char Batch[] = "batch";
+inline constexpr char Call[] = "call";
+inline constexpr char ListAccountSets[] = "listAccountSets";
+inline constexpr char CreateAccountSet[] = "createAccountSet";
+inline constexpr char RenameAccountSet[] = "renameAccountSet";
+inline constexpr char DeleteAccountSet[] = "deleteAccountSet";
+inline constexpr char BeginBackup[] = "beginBackup";
+inline constexpr char BackupChunk[] = "backupChunk";
+inline constexpr char EndBackup[] = "endBackup";
+inline constexpr char BeginRestore[] = "beginRestore";
+inline constexpr char RestoreChunk[] = "restoreChunk";
+inline constexpr char FinishRestore[] = "finishRestore";
+}
+
+struct Request
+{
+    qint64 id = 0;
+    QString op;
+    QCborMap args;
+};
+
+struct Reply
+{
+    qint64 id = 0;
+    bool ok = true;
+    QByteArray result;      // ok: the result as one CBOR item, kept encoded so that a large
+                            // result is written and read as a stream
+    QString errorKind;      // not ok: one of ErrorKind
+    QString errorMessage;
+
+    static Reply success(qint64 id, const QByteArray &encodedResult);
+    static Reply success(qint64 id, const QCborValue &result);
+    static Reply failure(qint64 id, const QString &kind, const QString &message);
+};
+
+QByteArray encodeRequest(const Request &request);
+// Fills `out` as far as the payload allows (the id first, so that an error reply can name
+// it) and returns false with `error` set when the payload is not a well-formed request.
+bool decodeRequest(const QByteArray &payload, Request &out, QString &error);
+
+QByteArray encodeReply(const Reply &reply);
+// Throws ProtocolError when the payload is not a well-formed reply.
+Reply decodeReply(const QByteArray &payload);
+// The value of an encoded result; throws ProtocolError when it is not one CBOR item.
+QCborValue parseResult(const QByteArray &encodedResult);
+
+// The arguments of the opening "hello" request, and the check the server makes of them.
+QCborMap helloArgs();
+bool acceptHello(const Request &request, QString &error);
+
+} // namespace lm::remote

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/remote/RemoteService.h"
+
+#include <QCborMap>
+#include <QCborValue>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace lm::remote {
+
+class FrameReader;
+
+// A session on a remote LmServer, reached over TCP. Every call blocks until the reply arrives
+// or the timeout passes. A refused call throws DataError with the server's message; a link
+// that cannot be made, breaks, times out or carries garbage throws ConnectionError and leaves
+// the client disconnected. Not thread-safe: use it from the thread that connected it.
+class RemoteClient final : public RemoteService
+{
+public:
+    RemoteClient();
+    ~RemoteClient() override;
+
+    // Connects and shakes hands (the timeout applies to each step). Throws ConnectionError.
+    void connectToServer(const QString &host, quint16 port);
+    void disconnectFromServer();
+    bool isConnected() const;
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    int timeout() const { return m_timeoutMs; }
+
+    RowSet fetch(const FetchRequest &request) override;
+    ApplyResult apply(const Delta &delta) override;
+    qint64 execute(const ExecuteRequest &request) override;
+    BatchResult batch(const QList<BatchStep> &steps) override;
+    QVariant call(Module module, const QString &method, const QVariantList &args) override;
+
+    QList<AccountSetInfo> listAccountSets() override;
+    void createAccountSet(const AccountSetInfo &info) override;
+    void renameAccountSet(const QString &code, const QString &newName) override;
+    void deleteAccountSet(const QString &code) override;
+    qint64 beginBackup(const QString &code) override;
+    QByteArray backupChunk(qint64 offset, int maxBytes) override;
+    void endBackup() override;
+    void beginRestore(const AccountSetInfo &target) override;
+    void restoreChunk(const QByteArray &bytes) override;
+    void finishRestore() override;
+
+    // One raw round trip: sends an operation with its arguments and returns the result,
+    // still CBOR-encoded.
+    QByteArray request(const QString &op, const QCborMap &args);
+
+private:
+    [[noreturn]] void breakLink(const QString &message);
+    QByteArray readFrame(qint64 deadlineMs);
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<FrameReader> m_reader;
+    QString m_host;
+    quint16 m_port = 0;
+    int m_timeoutMs;
+    qint64 m_nextId = 1;
+};
+
+} // namespace lm::remote

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Fuzzes the server's frame and message decoder with libFuzzer for a while (not part of CI).
+#   scripts/fuzz.sh [SECONDS]      default 300 (build folder: $LM_FUZZ_BUILD, default build-fuzz)
+# Findings (crash-*, timeout-*, oom-* files) land in the build folder's findings/.
+set -eu
+cd "$(dirname "$0")/.."
+seconds="${1:-300}"
+build="${LM_FUZZ_BUILD:-build-fuzz}"
+scripts/install-deps.sh
+# libFuzzer comes with clang, which the normal build does not need.
+if ! command -v clang++ >/dev/null 2>&1; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLM_FUZZ=ON
+fi
+cmake --build "$build" --target lm_remote_fuzz lm_remote_fuzz_seeds
+mkdir -p "$build/corpus" "$build/findings"
+"$build/bin/lm_remote_fuzz_seeds" "$build/corpus"
+"$build/bin/lm_remote_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -dict=platform/remote/fuzz/protocol.dict -artifact_prefix="$build/findings/" "$build/corpus"

@@ -1,0 +1,90 @@
+#include "server/app/ServerOptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace lm::server {
+
+namespace {
+
+QCommandLineParser &describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("岚木进销存服务器"));
+    parser.addOption({QStringLiteral("root"), QStringLiteral("The install root that holds Server/data."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port to serve (default 2110; 0 picks a free one)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("headless"), QStringLiteral("No window: write the statement log to standard output.")});
+    parser.addHelpOption();
+    return parser;
+}
+
+// The switches that register or unregister a server's classes elsewhere; on this system
+// nothing needs registering, so the program just ends.
+bool isRegistrationSwitch(const QString &argument)
+{
+    static const QStringList switches{QStringLiteral("regserver"), QStringLiteral("unregserver")};
+    for (const QString &name : switches) {
+        for (const QString &prefix : {QStringLiteral("/"), QStringLiteral("-"), QStringLiteral("--")}) {
+            if (argument.compare(prefix + name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseServerOptions(const QStringList &arguments, const QString &programDir, ServerOptions &options,
+                        QString &error)
+{
+    options = ServerOptions();
+    for (const QString &argument : arguments.mid(1)) {
+        if (isRegistrationSwitch(argument)) {
+            options.registrationOnly = true;
+            return true;
+        }
+    }
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst());
+        return false;
+    }
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.headless = parser.isSet(QStringLiteral("headless"));
+    if (parser.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
+        if (!ok || port > 65535) {
+            error = QStringLiteral("Invalid port: %1").arg(parser.value(QStringLiteral("port")));
+            return false;
+        }
+        options.port = quint16(port);
+    }
+    if (parser.isSet(QStringLiteral("root"))) {
+        options.root = QDir(parser.value(QStringLiteral("root"))).absolutePath();
+    } else {
+        options.root = defaultInstallRoot(programDir);
+    }
+    return true;
+}
+
+QString serverUsage()
+{
+    QCommandLineParser parser;
+    return describe(parser).helpText();
+}
+
+QString defaultInstallRoot(const QString &programDir)
+{
+    QDir parent(programDir);
+    if (parent.cdUp() && parent.exists(QStringLiteral("Server/data")))
+        return parent.absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lanmu");
+}
+
+} // namespace lm::server

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lm::server {
+
+struct ServerOptions
+{
+    QString root;                 // the install root (Server/data below it)
+    quint16 port = 2110;          // 0: any free port
+    bool headless = false;        // no window; the statement log goes to standard output
+    bool registrationOnly = false;  // started with a registration switch: nothing to do here
+    bool help = false;
+};
+
+// Reads LmServer's command line (arguments[0] is the program). Returns false with a message
+// when the line is not understood.
+bool parseServerOptions(const QStringList &arguments, const QString &programDir, ServerOptions &options,
+                        QString &error);
+QString serverUsage();
+
+// The parent of the program's folder when it holds Server/data (the program runs from an
+// install root's bin/), else a folder of this user's own.
+QString defaultInstallRoot(const QString &programDir);
+
+} // namespace lm::server

@@ -1,0 +1,101 @@
+#include "server/app/testing/ServerProcess.h"
+
+#include "schema/SchemaBuilder.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace lm::testing {
+
+ServerProcess::ServerProcess(const QString &root, const QString &runtimeDir)
+{
+    if (root.isEmpty()) {
+        m_ownRoot = std::make_unique<QTemporaryDir>();
+        m_root = m_ownRoot->path();
+        schema::createInstallRoot(m_root);
+    } else {
+        m_root = root;
+    }
+    if (runtimeDir.isEmpty()) {
+        m_ownRuntime = std::make_unique<QTemporaryDir>();  // mode 0700, as a runtime folder must be
+        m_runtimeDir = m_ownRuntime->path();
+    } else {
+        m_runtimeDir = runtimeDir;
+    }
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+QString ServerProcess::buildProgram(const QString &name)
+{
+    return qEnvironmentVariable("LM_BUILD_DIR") + QStringLiteral("/bin/") + name;
+}
+
+QProcessEnvironment ServerProcess::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir);
+    return env;
+}
+
+bool ServerProcess::start(const QString &program)
+{
+    m_port = 0;
+    const QString outputFile = m_outputDir.filePath(QStringLiteral("stdout.txt"));
+    QFile::remove(outputFile);
+    m_process.setProcessEnvironment(environment());
+    // A test that crashes must not leave its server running.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.setStandardOutputFile(outputFile);
+    m_process.setStandardErrorFile(m_outputDir.filePath(QStringLiteral("stderr.txt")));
+    m_process.start(program.isEmpty() ? buildProgram(QStringLiteral("LmServer")) : program,
+                    {QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
+                     QStringLiteral("--root"), m_root});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    static const QRegularExpression portLine(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        const QRegularExpressionMatch match = portLine.match(output());
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            return true;
+        }
+        if (m_process.waitForFinished(50))
+            break;
+    }
+    QFile errors(m_outputDir.filePath(QStringLiteral("stderr.txt")));
+    errors.open(QIODevice::ReadOnly);
+    m_error = QStringLiteral("no port line; stderr: ") + QString::fromUtf8(errors.readAll());
+    return false;
+}
+
+bool ServerProcess::stop()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        return false;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QString ServerProcess::output() const
+{
+    QFile file(m_outputDir.filePath(QStringLiteral("stdout.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace lm::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace lm::testing {
+
+// A real LmServer for end-to-end tests: `LmServer --headless --port 0 --root <root>` on a
+// fresh install root, with a runtime folder of its own, so that tests running side by side
+// do not end each other's servers through the single-instance rule.
+class ServerProcess
+{
+public:
+    // Empty arguments: a fresh install root (with account set "001") and a private runtime
+    // folder. Pass another server's root() and runtimeDir() to share them.
+    explicit ServerProcess(const QString &root = {}, const QString &runtimeDir = {});
+    ~ServerProcess();
+
+    // Starts the program (by default the build's LmServer) and waits for its "port N" line.
+    bool start(const QString &program = {});
+    // Asks the server to end (SIGTERM) and waits; true when it ended with status 0.
+    bool stop();
+
+    quint16 port() const { return m_port; }
+    QString root() const { return m_root; }
+    QString runtimeDir() const { return m_runtimeDir; }
+    QProcess &process() { return m_process; }
+    // Everything the server wrote to standard output so far (the statement log).
+    QString output() const;
+    QString errorString() const { return m_error; }
+
+    static QString buildProgram(const QString &name);  // <build>/bin/<name>
+    QProcessEnvironment environment() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_ownRoot;
+    std::unique_ptr<QTemporaryDir> m_ownRuntime;
+    // The server's standard output goes to a file: a pipe that nobody reads while a test
+    // blocks in a call would fill up and stop the server.
+    QTemporaryDir m_outputDir;
+    QString m_root;
+    QString m_runtimeDir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+} // namespace lm::testing
