@@ -2,6 +2,8 @@
 
 #include "platform/dataset/ClientDataSet.h"
 
+#include <utility>
+
 namespace lm {
 
 DataSource::DataSource(QObject *parent) : QObject(parent) {}
@@ -122,11 +124,20 @@ void DataSource::rowMovedNotification(int from, int to)
         emit rowMoved(from, to);
 }
 
+void DataSource::refuseUpdate(std::exception_ptr error)
+{
+    if (!m_refusal)
+        m_refusal = std::move(error);
+}
+
 void DataSource::updateDataNotification()
 {
     if (!m_enabled)
         return;
+    m_refusal = nullptr;
     emit updateData();
+    if (m_refusal)
+        std::rethrow_exception(std::exchange(m_refusal, nullptr));
     if (m_events.onUpdateData)
         m_events.onUpdateData();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <exception>
 #include <functional>
 
 namespace lm {
@@ -49,6 +50,11 @@ public:
 
     DataSourceEvents &events() { return m_events; }
 
+    // For an updateData slot whose control cannot write its pending text (slots must not
+    // throw): once every control has been asked, the post or move that asked fails with this
+    // error. The first refusal wins.
+    void refuseUpdate(std::exception_ptr error);
+
 signals:
     void stateChanged();
     // A field of the current row changed, or (nullptr) the current row as a whole: a scroll,
@@ -84,6 +90,7 @@ private:
     bool m_enabled = true;
     bool m_autoEdit = true;
     DataSourceEvents m_events;
+    std::exception_ptr m_refusal;
 };
 
 } // namespace lm
