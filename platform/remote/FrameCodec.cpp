@@ -6,14 +6,18 @@
 
 namespace lm::remote {
 
+QByteArray frameHeader(qint64 size)
+{
+    if (size > qint64(0xFFFFFFFFu))
+        throw ProtocolError(QStringLiteral("消息过大，无法发送（%1 字节）").arg(size));
+    QByteArray header(FrameHeaderBytes, Qt::Uninitialized);
+    qToBigEndian(quint32(size), header.data());
+    return header;
+}
+
 QByteArray encodeFrame(const QByteArray &payload)
 {
-    if (payload.size() > qint64(0xFFFFFFFFu))
-        throw ProtocolError(QStringLiteral("消息过大，无法发送（%1 字节）").arg(payload.size()));
-    QByteArray frame(FrameHeaderBytes, Qt::Uninitialized);
-    qToBigEndian(quint32(payload.size()), frame.data());
-    frame.append(payload);
-    return frame;
+    return frameHeader(payload.size()) + payload;
 }
 
 FrameReader::FrameReader(qint64 maxFrameBytes)
@@ -41,12 +45,16 @@ bool FrameReader::next(QByteArray &payload)
         throw ProtocolError(QStringLiteral("消息长度 %1 字节超过上限 %2 字节").arg(size).arg(m_maxFrameBytes));
     if (pendingBytes() < FrameHeaderBytes + size)
         return false;
+    if (m_pos + FrameHeaderBytes + size == m_buffer.size()) {
+        // The frame is all that is left (as a large reply is): handed over without a copy.
+        payload = std::move(m_buffer);
+        payload.remove(0, m_pos + FrameHeaderBytes);
+        m_buffer = QByteArray();
+        m_pos = 0;
+        return true;
+    }
     payload = m_buffer.mid(m_pos + FrameHeaderBytes, size);
     m_pos += FrameHeaderBytes + size;
-    if (m_pos == m_buffer.size()) {
-        m_buffer.clear();
-        m_pos = 0;
-    }
     return true;
 }
 

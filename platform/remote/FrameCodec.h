@@ -8,6 +8,8 @@ namespace lm::remote {
 inline constexpr int FrameHeaderBytes = 4;
 
 QByteArray encodeFrame(const QByteArray &payload);
+// The header of a frame whose payload of `size` bytes is sent in pieces.
+QByteArray frameHeader(qint64 size);
 
 // Cuts a byte stream into frames. The size announced by a header is checked before any of
 // the payload is waited for, so a hostile header cannot make the reader hold a huge buffer.

@@ -1,5 +1,6 @@
 #include "platform/remote/Messages.h"
 
+#include "platform/remote/CborBytes.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/WireFormat.h"
 
@@ -69,11 +70,21 @@ Reply Reply::failure(qint64 id, const QString &kind, const QString &message)
 
 QByteArray encodeRequest(const Request &request)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("id"), request.id);
-    map.insert(QLatin1StringView("op"), request.op);
-    map.insert(QLatin1StringView("args"), request.args);
-    return map.toCborValue().toCbor();
+    return encodeRequest(request.id, request.op, QCborValue(request.args).toCbor());
+}
+
+QByteArray encodeRequest(qint64 id, const QString &op, const QByteArray &encodedArgs)
+{
+    QByteArray bytes;
+    wire::CborWriter out(bytes);
+    out.map(3);
+    out.key("id");
+    out.integer(id);
+    out.key("op");
+    out.text(op);
+    out.key("args");
+    out.raw(encodedArgs);
+    return bytes;
 }
 
 bool decodeRequest(const QByteArray &payload, Request &out, QString &error)
@@ -99,15 +110,24 @@ bool decodeRequest(const QByteArray &payload, Request &out, QString &error)
     return true;
 }
 
+QByteArray successReplyHead(const Reply &reply)
+{
+    // A map of two: the id, then the result as it was encoded.
+    static const QByteArray idKey = QCborValue(QStringLiteral("id")).toCbor();
+    static const QByteArray resultKey = QCborValue(QStringLiteral("result")).toCbor();
+    return QByteArray(1, char(0xA2)) + idKey + QCborValue(reply.id).toCbor() + resultKey;
+}
+
+const QByteArray &successReplyResult(const Reply &reply)
+{
+    static const QByteArray null = QCborValue(QCborValue::Null).toCbor();
+    return reply.result.isEmpty() ? null : reply.result;
+}
+
 QByteArray encodeReply(const Reply &reply)
 {
-    if (reply.ok) {
-        // A map of two: the id, then the result as it was encoded.
-        static const QByteArray idKey = QCborValue(QStringLiteral("id")).toCbor();
-        static const QByteArray resultKey = QCborValue(QStringLiteral("result")).toCbor();
-        const QByteArray result = reply.result.isEmpty() ? QCborValue(QCborValue::Null).toCbor() : reply.result;
-        return QByteArray(1, char(0xA2)) + idKey + QCborValue(reply.id).toCbor() + resultKey + result;
-    }
+    if (reply.ok)
+        return successReplyHead(reply) + successReplyResult(reply);
     QCborMap error;
     error.insert(QLatin1StringView("kind"), reply.errorKind);
     error.insert(QLatin1StringView("message"), reply.errorMessage);
@@ -137,54 +157,65 @@ QString readText(QCborStreamReader &reader)
 
 } // namespace
 
-Reply decodeReply(const QByteArray &payload)
+Reply decodeReply(QByteArray payload)
 {
-    // Read as a stream: the result is only located here, and decoded by whoever knows its type.
-    QCborStreamReader reader(payload);
-    if (!reader.isMap())
-        malformedReply(reader, QStringLiteral("应答应为映射"));
-    const quint64 members = reader.isLengthKnown() ? reader.length() : 0;
-    if (!reader.enterContainer())
-        malformedReply(reader, QStringLiteral("应答应为映射"));
     Reply reply;
     bool haveId = false;
     bool haveOutcome = false;
-    for (quint64 member = 1; reader.hasNext(); ++member) {
-        if (!reader.isString())
-            malformedReply(reader, QStringLiteral("应答的键应为文本"));
-        const QString key = readText(reader);
-        if (key == QLatin1String("id") && reader.isUnsignedInteger()) {
-            reply.id = qint64(qMin<quint64>(reader.toUnsignedInteger(), quint64(std::numeric_limits<qint64>::max())));
-            haveId = true;
-            reader.next();
-        } else if (key == QLatin1String("result")) {
-            const qint64 start = reader.currentOffset();
-            if (haveId && member == members) {
-                // The last member (as this server writes it): the result runs to the end, and
-                // its reader checks that it ends there, so a large one is not read twice.
-                reply.result = payload.mid(start);
-                return reply;
+    qint64 resultToEnd = -1;   // where a result that runs to the end of the payload starts
+    {
+        // Read as a stream: the result is only located here, and decoded by whoever knows its type.
+        QCborStreamReader reader(payload);
+        if (!reader.isMap())
+            malformedReply(reader, QStringLiteral("应答应为映射"));
+        const quint64 members = reader.isLengthKnown() ? reader.length() : 0;
+        if (!reader.enterContainer())
+            malformedReply(reader, QStringLiteral("应答应为映射"));
+        for (quint64 member = 1; reader.hasNext(); ++member) {
+            if (!reader.isString())
+                malformedReply(reader, QStringLiteral("应答的键应为文本"));
+            const QString key = readText(reader);
+            if (key == QLatin1String("id") && reader.isUnsignedInteger()) {
+                reply.id = qint64(qMin<quint64>(reader.toUnsignedInteger(), quint64(std::numeric_limits<qint64>::max())));
+                haveId = true;
+                reader.next();
+            } else if (key == QLatin1String("result")) {
+                const qint64 start = reader.currentOffset();
+                if (haveId && member == members) {
+                    // The last member (as this server writes it): the result runs to the end,
+                    // and its reader checks that it ends there, so a large one is not read twice.
+                    resultToEnd = start;
+                    break;
+                }
+                if (!reader.next(1024))
+                    malformedReply(reader, QStringLiteral("结果嵌套过深"));
+                reply.result = payload.mid(start, reader.currentOffset() - start);
+                haveOutcome = true;
+            } else if (key == QLatin1String("error")) {
+                const QCborValue failure = QCborValue::fromCbor(reader);
+                if (reader.lastError() != QCborError::NoError || !failure.isMap())
+                    malformedReply(reader, QStringLiteral("错误应为映射"));
+                reply.ok = false;
+                reply.errorKind = wire::member<QString>(failure.toMap(), "kind");
+                reply.errorMessage = wire::member<QString>(failure.toMap(), "message");
+                haveOutcome = true;
+            } else if (!reader.next(1024)) {
+                malformedReply(reader, QStringLiteral("嵌套过深"));
             }
-            if (!reader.next(1024))
-                malformedReply(reader, QStringLiteral("结果嵌套过深"));
-            reply.result = payload.mid(start, reader.currentOffset() - start);
-            haveOutcome = true;
-        } else if (key == QLatin1String("error")) {
-            const QCborValue failure = QCborValue::fromCbor(reader);
-            if (reader.lastError() != QCborError::NoError || !failure.isMap())
-                malformedReply(reader, QStringLiteral("错误应为映射"));
-            reply.ok = false;
-            reply.errorKind = wire::member<QString>(failure.toMap(), "kind");
-            reply.errorMessage = wire::member<QString>(failure.toMap(), "message");
-            haveOutcome = true;
-        } else if (!reader.next(1024)) {
-            malformedReply(reader, QStringLiteral("嵌套过深"));
+        }
+        if (resultToEnd < 0) {
+            if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+                malformedReply(reader, QStringLiteral("应答不完整"));
+            if (reader.currentOffset() != payload.size())
+                throw ProtocolError(QStringLiteral("应答之后有多余的字节"));
         }
     }
-    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-        malformedReply(reader, QStringLiteral("应答不完整"));
-    if (reader.currentOffset() != payload.size())
-        throw ProtocolError(QStringLiteral("应答之后有多余的字节"));
+    if (resultToEnd >= 0) {
+        // The reader has let go of the bytes, so a payload that is ours alone is cut, not copied.
+        payload.remove(0, resultToEnd);
+        reply.result = std::move(payload);
+        return reply;
+    }
     if (!haveId)
         throw ProtocolError(QStringLiteral("应答缺少请求编号"));
     if (!haveOutcome)

@@ -51,13 +51,20 @@ struct Reply
 };
 
 QByteArray encodeRequest(const Request &request);
+// The same with the arguments already encoded (a map).
+QByteArray encodeRequest(qint64 id, const QString &op, const QByteArray &encodedArgs);
 // Fills `out` as far as the payload allows (the id first, so that an error reply can name
 // it) and returns false with `error` set when the payload is not a well-formed request.
 bool decodeRequest(const QByteArray &payload, Request &out, QString &error);
 
 QByteArray encodeReply(const Reply &reply);
-// Throws ProtocolError when the payload is not a well-formed reply.
-Reply decodeReply(const QByteArray &payload);
+// A success reply up to its result, which follows it as reply.result (null when empty): a
+// large result can then be sent without being copied behind it.
+QByteArray successReplyHead(const Reply &reply);
+const QByteArray &successReplyResult(const Reply &reply);
+// Throws ProtocolError when the payload is not a well-formed reply. A payload handed over
+// (moved) gives up its bytes to the result rather than having them copied.
+Reply decodeReply(QByteArray payload);
 // The value of an encoded result; throws ProtocolError when it is not one CBOR item.
 QCborValue parseResult(const QByteArray &encodedResult);
 

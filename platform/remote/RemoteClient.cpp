@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteClient.h"
 
+#include "platform/remote/ChangeSetStream.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -105,14 +106,16 @@ QByteArray RemoteClient::readFrame(qint64 deadlineMs)
 
 QByteArray RemoteClient::request(const QString &op, const QCborMap &args)
 {
+    return requestEncoded(op, QCborValue(args).toCbor());
+}
+
+QByteArray RemoteClient::requestEncoded(const QString &op, const QByteArray &encodedArgs)
+{
     if (!isConnected())
         throw ConnectionError(m_host.isEmpty() ? QStringLiteral("尚未连接服务器")
                                                : QStringLiteral("与服务器 %1:%2 的连接已断开").arg(m_host).arg(m_port));
-    Request request;
-    request.id = m_nextId++;
-    request.op = op;
-    request.args = args;
-    const QByteArray frame = encodeFrame(encodeRequest(request));
+    const qint64 id = m_nextId++;
+    const QByteArray frame = encodeFrame(encodeRequest(id, op, encodedArgs));
     if (frame.size() > FrameHeaderBytes + MaxRequestBytes)
         throw DataError(QStringLiteral("请求过大（%1 字节），服务器不接受超过 %2 字节的请求")
                             .arg(frame.size()).arg(MaxRequestBytes));
@@ -125,7 +128,7 @@ QByteArray RemoteClient::request(const QString &op, const QCborMap &args)
             breakLink(QStringLiteral("服务器的应答无法识别：%1").arg(e.message()));
         }
     }();
-    if (reply.id != request.id) {
+    if (reply.id != id) {
         // The server answers with id 0 when it refuses the stream and closes the link.
         breakLink(!reply.ok && reply.id == 0 ? reply.errorMessage
                                              : QStringLiteral("服务器的应答与请求不对应"));
@@ -145,10 +148,18 @@ template<class T>
 T decodeResult(const QByteArray &result)
 {
     try {
-        if constexpr (std::is_same_v<T, RowSet>)
+        if constexpr (std::is_same_v<T, RowSet>) {
             return wire::decodeRowSet(result);
-        else
-            return decodeAs<T>(parseResult(result));
+        } else {
+            // The results of saves are read straight from the bytes when they have the form
+            // our server writes; the general reading takes every other form.
+            std::optional<T> direct;
+            if constexpr (std::is_same_v<T, ApplyResult>)
+                direct = wire::readApplyResult(result);
+            if constexpr (std::is_same_v<T, BatchResult>)
+                direct = wire::readBatchResult(result);
+            return direct ? *std::move(direct) : decodeAs<T>(parseResult(result));
+        }
     } catch (const ProtocolError &e) {
         throw ConnectionError(QStringLiteral("服务器的应答无法识别：%1").arg(e.message()));
     }
@@ -171,7 +182,7 @@ RowSet RemoteClient::fetch(const FetchRequest &request)
 
 ApplyResult RemoteClient::apply(const Delta &delta)
 {
-    return decodeResult<ApplyResult>(request(QLatin1String(Op::Apply), encode(delta).toMap()));
+    return decodeResult<ApplyResult>(requestEncoded(QLatin1String(Op::Apply), wire::toCbor(delta)));
 }
 
 qint64 RemoteClient::execute(const ExecuteRequest &request)
@@ -181,7 +192,7 @@ qint64 RemoteClient::execute(const ExecuteRequest &request)
 
 BatchResult RemoteClient::batch(const QList<BatchStep> &steps)
 {
-    return decodeResult<BatchResult>(request(QLatin1String(Op::Batch), args({{"steps", encode(steps)}})));
+    return decodeResult<BatchResult>(requestEncoded(QLatin1String(Op::Batch), wire::batchArgs(steps)));
 }
 
 QVariant RemoteClient::call(Module module, const QString &method, const QVariantList &arguments)

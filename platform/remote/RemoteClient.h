@@ -53,6 +53,7 @@ public:
     // One raw round trip: sends an operation with its arguments and returns the result,
     // still CBOR-encoded.
     QByteArray request(const QString &op, const QCborMap &args);
+    QByteArray requestEncoded(const QString &op, const QByteArray &encodedArgs);
 
 private:
     [[noreturn]] void breakLink(const QString &message);

@@ -3,6 +3,7 @@
 #include "platform/remote/Messages.h"
 #include "platform/remote/ServiceDispatcher.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
 namespace lm::remote {
@@ -12,6 +13,9 @@ namespace {
 // requests stay in the kernel's buffers instead of ours.
 constexpr qint64 MaxBackloggedBytes = 64 * 1024 * 1024;
 constexpr qint64 SocketReadBufferBytes = 1024 * 1024;
+// A result at least this large goes out behind its head rather than copied into one piece
+// with it; smaller ones stay one piece, so that they leave in one segment.
+constexpr qint64 SeparateResultBytes = 64 * 1024;
 }
 
 ServerConnection::ServerConnection(QTcpSocket *socket, RemoteServer::SessionFactory factory, QObject *parent)
@@ -56,6 +60,9 @@ bool ServerConnection::writeBacklogged() const
 
 void ServerConnection::readAndServe()
 {
+    if (m_serving)
+        return;
+    const QScopedValueRollback serving(m_serving, true);
     while (!m_closing && !writeBacklogged()) {
         QByteArray payload;
         try {
@@ -76,6 +83,10 @@ void ServerConnection::readAndServe()
 
 void ServerConnection::handle(const QByteArray &payload)
 {
+    if (m_session) {
+        if (std::optional<Reply> reply = serveDirect(*m_session, payload))
+            return send(*reply);
+    }
     Request request;
     QString error;
     const bool wellFormed = decodeRequest(payload, request, error);
@@ -104,13 +115,33 @@ void ServerConnection::handle(const QByteArray &payload)
 
 void ServerConnection::send(const Reply &reply)
 {
-    QByteArray payload = encodeReply(reply);
-    if (payload.size() > MaxReplyBytes) {
-        payload = encodeReply(Reply::failure(reply.id, QLatin1String(ErrorKind::Data),
-                                             QStringLiteral("结果过大（%1 字节），超过 %2 字节的上限")
-                                                 .arg(payload.size()).arg(MaxReplyBytes)));
+    write(reply);
+    // Out now rather than on the event loop's next round: the client is waiting for it.
+    m_socket->flush();
+}
+
+void ServerConnection::write(const Reply &reply)
+{
+    if (reply.ok) {
+        const QByteArray head = successReplyHead(reply);
+        const QByteArray &result = successReplyResult(reply);
+        const qint64 size = head.size() + result.size();
+        if (size <= MaxReplyBytes) {
+            if (result.size() < SeparateResultBytes) {
+                m_socket->write(frameHeader(size) + head + result);
+            } else {
+                m_socket->write(frameHeader(size) + head);
+                m_socket->write(result);
+            }
+            return;
+        }
+        const QByteArray refusal = encodeReply(Reply::failure(reply.id, QLatin1String(ErrorKind::Data),
+                                                              QStringLiteral("结果过大（%1 字节），超过 %2 字节的上限")
+                                                                  .arg(size).arg(MaxReplyBytes)));
+        m_socket->write(encodeFrame(refusal));
+        return;
     }
-    m_socket->write(encodeFrame(payload));
+    m_socket->write(encodeFrame(encodeReply(reply)));
 }
 
 void ServerConnection::refuseAndClose(const Reply &reply)

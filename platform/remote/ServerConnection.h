@@ -34,6 +34,7 @@ private:
     void readAndServe();
     void handle(const QByteArray &payload);
     void send(const Reply &reply);
+    void write(const Reply &reply);
     void refuseAndClose(const Reply &reply);
     bool writeBacklogged() const;
 
@@ -42,6 +43,7 @@ private:
     FrameReader m_reader;
     std::unique_ptr<RemoteService> m_session;
     bool m_closing = false;
+    bool m_serving = false;   // inside readAndServe(): a reply written meanwhile does not start another round
 };
 
 } // namespace lm::remote

@@ -1,5 +1,7 @@
 #include "platform/remote/ServiceDispatcher.h"
 
+#include "platform/remote/ChangeSetStream.h"
+#include "platform/remote/EncodedFetch.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RowSetStream.h"
 #include "platform/remote/WireFormat.h"
@@ -40,16 +42,19 @@ const QHash<QString, Handler> &handlers()
 {
     static const QHash<QString, Handler> table{
         {QLatin1String(Op::Fetch), [](RemoteService &s, const QCborMap &a) {
-             return wire::encodeRowSet(s.fetch(decodeAs<FetchRequest>(a)));
+             const FetchRequest request = decodeAs<FetchRequest>(a);
+             if (auto *direct = dynamic_cast<EncodedFetch *>(&s))
+                 return direct->fetchEncoded(request);
+             return wire::encodeRowSet(s.fetch(request));
          }},
         {QLatin1String(Op::Apply), [](RemoteService &s, const QCborMap &a) {
-             return cbor(s.apply(decodeAs<Delta>(a)));
+             return wire::toCbor(s.apply(decodeAs<Delta>(a)));
          }},
         {QLatin1String(Op::Execute), [](RemoteService &s, const QCborMap &a) {
              return cbor(s.execute(decodeAs<ExecuteRequest>(a)));
          }},
         {QLatin1String(Op::Batch), [](RemoteService &s, const QCborMap &a) {
-             return cbor(s.batch(member<QList<BatchStep>>(a, "steps")));
+             return wire::toCbor(s.batch(member<QList<BatchStep>>(a, "steps")));
          }},
         {QLatin1String(Op::Call), [](RemoteService &s, const QCborMap &a) {
              return cbor(s.call(member<Module>(a, "module", Module::Datas), requiredText(a, "method"),
@@ -100,6 +105,24 @@ const QHash<QString, Handler> &handlers()
     return table;
 }
 
+// Runs a call and turns its outcome into a reply: a refusal by the session is a data error, a
+// malformed argument a protocol error.
+template<class Call>
+Reply replyTo(qint64 id, const QString &op, Call call)
+{
+    try {
+        return Reply::success(id, call());
+    } catch (const ProtocolError &e) {
+        return Reply::failure(id, QLatin1String(ErrorKind::Protocol), QStringLiteral("请求格式错误（%1）：%2").arg(op, e.message()));
+    } catch (const DataError &e) {
+        return Reply::failure(id, QLatin1String(ErrorKind::Data), e.message());
+    } catch (const std::exception &e) {
+        return Reply::failure(id, QLatin1String(ErrorKind::Data), QString::fromUtf8(e.what()));
+    } catch (...) {
+        return Reply::failure(id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器内部错误"));
+    }
+}
+
 } // namespace
 
 Reply serve(RemoteService &service, const Request &request)
@@ -108,18 +131,22 @@ Reply serve(RemoteService &service, const Request &request)
     if (!handler)
         return Reply::failure(request.id, QLatin1String(ErrorKind::Protocol),
                               QStringLiteral("未知的操作 %1").arg(request.op));
-    try {
-        return Reply::success(request.id, handler(service, request.args));
-    } catch (const ProtocolError &e) {
-        return Reply::failure(request.id, QLatin1String(ErrorKind::Protocol),
-                              QStringLiteral("请求格式错误（%1）：%2").arg(request.op, e.message()));
-    } catch (const DataError &e) {
-        return Reply::failure(request.id, QLatin1String(ErrorKind::Data), e.message());
-    } catch (const std::exception &e) {
-        return Reply::failure(request.id, QLatin1String(ErrorKind::Data), QString::fromUtf8(e.what()));
-    } catch (...) {
-        return Reply::failure(request.id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器内部错误"));
+    return replyTo(request.id, request.op, [&] { return handler(service, request.args); });
+}
+
+std::optional<Reply> serveDirect(RemoteService &service, const QByteArray &payload)
+{
+    const std::optional<wire::RequestEnvelope> envelope = wire::readRequestEnvelope(payload);
+    if (!envelope)
+        return std::nullopt;
+    if (envelope->op == QLatin1String(Op::Batch)) {
+        if (std::optional<QList<BatchStep>> steps = wire::readBatchArgs(envelope->args))
+            return replyTo(envelope->id, envelope->op, [&] { return wire::toCbor(service.batch(*steps)); });
+    } else if (envelope->op == QLatin1String(Op::Apply)) {
+        if (std::optional<Delta> delta = wire::readDelta(envelope->args))
+            return replyTo(envelope->id, envelope->op, [&] { return wire::toCbor(service.apply(*delta)); });
     }
+    return std::nullopt;
 }
 
 } // namespace lm::remote

@@ -1,5 +1,7 @@
 #include "platform/remote/WireFormat.h"
 
+#include "platform/remote/ChangeSetStream.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -257,12 +259,7 @@ void decode(const QCborValue &cbor, FetchRequest &out)
 
 QCborValue encode(const ExecuteRequest &request)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("module"), encode(request.module));
-    map.insert(QLatin1StringView("provider"), request.provider);
-    map.insert(QLatin1StringView("commandText"), request.commandText);
-    map.insert(QLatin1StringView("params"), encode(request.params));
-    return map;
+    return QCborValue::fromCbor(toCbor(request));
 }
 
 void decode(const QCborValue &cbor, ExecuteRequest &out)
@@ -275,16 +272,6 @@ void decode(const QCborValue &cbor, ExecuteRequest &out)
 }
 
 namespace {
-
-QString changeKindName(ChangeKind kind)
-{
-    switch (kind) {
-    case ChangeKind::Insert: return QStringLiteral("insert");
-    case ChangeKind::Modify: return QStringLiteral("modify");
-    case ChangeKind::Delete: return QStringLiteral("delete");
-    }
-    return {};
-}
 
 ChangeKind changeKindFromName(const QString &name)
 {
@@ -301,12 +288,7 @@ ChangeKind changeKindFromName(const QString &name)
 
 QCborValue encode(const RowChange &change)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("kind"), changeKindName(change.kind));
-    map.insert(QLatin1StringView("old"), encode(change.oldValues));
-    map.insert(QLatin1StringView("new"), encode(change.newValues));
-    map.insert(QLatin1StringView("changed"), encode(change.changed));
-    return map;
+    return QCborValue::fromCbor(toCbor(change));
 }
 
 void decode(const QCborValue &cbor, RowChange &out)
@@ -320,13 +302,7 @@ void decode(const QCborValue &cbor, RowChange &out)
 
 QCborValue encode(const Delta &delta)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("module"), encode(delta.module));
-    map.insert(QLatin1StringView("provider"), delta.provider);
-    map.insert(QLatin1StringView("columns"), encode(delta.columns));
-    map.insert(QLatin1StringView("changes"), encode(delta.changes));
-    map.insert(QLatin1StringView("maxErrors"), delta.maxErrors);
-    return map;
+    return QCborValue::fromCbor(toCbor(delta));
 }
 
 void decode(const QCborValue &cbor, Delta &out)
@@ -352,11 +328,7 @@ void decode(const QCborValue &cbor, Delta &out)
 
 QCborValue encode(const RefusedRow &row)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("change"), row.change);
-    map.insert(QLatin1StringView("message"), row.message);
-    map.insert(QLatin1StringView("current"), encode(row.currentValues));
-    return map;
+    return QCborValue::fromCbor(toCbor(row));
 }
 
 void decode(const QCborValue &cbor, RefusedRow &out)
@@ -369,12 +341,7 @@ void decode(const QCborValue &cbor, RefusedRow &out)
 
 QCborValue encode(const ApplyResult &result)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("committed"), result.committed);
-    map.insert(QLatin1StringView("refused"), encode(result.refused));
-    map.insert(QLatin1StringView("written"), encode(result.written));
-    map.insert(QLatin1StringView("columns"), encode(result.columns));
-    return map;
+    return QCborValue::fromCbor(toCbor(result));
 }
 
 void decode(const QCborValue &cbor, ApplyResult &out)
@@ -392,16 +359,7 @@ void decode(const QCborValue &cbor, ApplyResult &out)
 
 QCborValue encode(const BatchStep &step)
 {
-    QCborMap map;
-    if (step.kind == BatchStep::Apply) {
-        map.insert(QLatin1StringView("kind"), QStringLiteral("apply"));
-        map.insert(QLatin1StringView("delta"), encode(step.delta));
-    } else {
-        map.insert(QLatin1StringView("kind"), QStringLiteral("execute"));
-        map.insert(QLatin1StringView("execute"), encode(step.execute));
-        map.insert(QLatin1StringView("requireRows"), step.requireRows);
-    }
-    return map;
+    return QCborValue::fromCbor(toCbor(step));
 }
 
 void decode(const QCborValue &cbor, BatchStep &out)
@@ -422,12 +380,7 @@ void decode(const QCborValue &cbor, BatchStep &out)
 
 QCborValue encode(const BatchResult &result)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("committed"), result.committed);
-    map.insert(QLatin1StringView("applies"), encode(result.applies));
-    map.insert(QLatin1StringView("rowsAffected"), encode(result.rowsAffected));
-    map.insert(QLatin1StringView("error"), result.error);
-    return map;
+    return QCborValue::fromCbor(toCbor(result));
 }
 
 void decode(const QCborValue &cbor, BatchResult &out)

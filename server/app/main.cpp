@@ -10,6 +10,7 @@
 #include "server/app/TerminationSignals.h"
 #include "server/modules/ServerContext.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -68,11 +69,15 @@ int serve(const ServerOptions &options)
     std::unique_ptr<TfrmMains> window;
     std::unique_ptr<ServerTray> tray;
     if (options.headless) {
+        // A save runs a dozen statements: their lines go out together before the server
+        // waits again, rather than one write each.
         QObject::connect(&context.log(), &StatementLog::entryAdded, QCoreApplication::instance(),
                          [&out](const QString &entry) {
                              if (!entry.isEmpty())
-                                 out << entry << Qt::endl;
+                                 out << entry << '\n';
                          });
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         QCoreApplication::instance(), [&out] { out.flush(); });
     } else {
         QApplication::setQuitOnLastWindowClosed(false);
         window = std::make_unique<TfrmMains>(context.log());

@@ -30,6 +30,19 @@ int characterCount(const QString &text)
     return count;
 }
 
+// The same count for stored text, taken from the UTF-8 where QString would read it unchanged
+// (valid, no byte order mark for it to drop): one lead byte per code point.
+int characterCount(QByteArrayView utf8)
+{
+    if (!utf8.isValidUtf8() || utf8.startsWith("\xEF\xBB\xBF"))
+        return characterCount(QString::fromUtf8(utf8));
+    int count = 0;
+    for (char byte : utf8)
+        if ((uchar(byte) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
 } // namespace
 
 ColumnType columnTypeFromDeclared(const QString &declared)
@@ -66,25 +79,10 @@ ColumnInfo describeDeclaredColumn(const QString &name, const QString &declared, 
     return info;
 }
 
-void ColumnTypeInference::add(const QVariant &value)
+void ColumnTypeInference::addText(QByteArrayView utf8)
 {
-    switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        m_blob = true;
-        break;
-    case QMetaType::QString:
-        m_text = true;
-        m_longest = qMax(m_longest, characterCount(value.toString()));
-        break;
-    case QMetaType::Double:
-        m_real = true;
-        break;
-    case QMetaType::LongLong:
-        m_integer = true;
-        break;
-    default:
-        break;
-    }
+    m_text = true;
+    m_longest = qMax(m_longest, characterCount(utf8));
 }
 
 ColumnType ColumnTypeInference::result() const

@@ -2,8 +2,8 @@
 
 #include "platform/core/DataTypes.h"
 
+#include <QByteArrayView>
 #include <QString>
-#include <QVariant>
 
 namespace lm {
 
@@ -27,7 +27,10 @@ ColumnInfo describeDeclaredColumn(const QString &name, const QString &declared, 
 class ColumnTypeInference
 {
 public:
-    void add(const QVariant &value);
+    void addInteger() { m_integer = true; }
+    void addReal() { m_real = true; }
+    void addText(QByteArrayView utf8);   // as stored; its width is counted as QString reads it
+    void addBlob() { m_blob = true; }
     ColumnType result() const;
 
 private:

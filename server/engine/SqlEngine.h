@@ -3,6 +3,7 @@
 #include "platform/core/DataTypes.h"
 #include "platform/core/Errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,6 +18,21 @@ public:
     using DataError::DataError;
 };
 
+// Takes the values of a query's rows one by one as the engine reads them, so that a large
+// result can be passed on (into a network message, say) without being built as Rows first.
+// Each row is beginRow() followed by one call per column.
+class RowReceiver
+{
+public:
+    virtual ~RowReceiver() = default;
+    virtual void beginRow(int width) = 0;
+    virtual void null() = 0;
+    virtual void integer(qint64 value) = 0;
+    virtual void real(double value) = 0;
+    virtual void text(QByteArrayView utf8) = 0;   // as stored: the engine does not check the UTF-8
+    virtual void blob(QByteArrayView bytes) = 0;
+};
+
 // One open database. Statements are portable SQL; text values come in as bound parameters
 // (positional "?" or named ":name"). Not thread-safe: one connection per thread.
 class SqlConnection
@@ -28,6 +44,9 @@ public:
     virtual RowSet query(const QString &sql, const QVariantList &params = {}) = 0;
     // Named parameters (":XZBZ") bound by name.
     virtual RowSet query(const QString &sql, const QVariantMap &params) = 0;
+    // As above, handing every value to rows instead of building them; the result describes
+    // the columns exactly as the RowSet of the other forms does.
+    virtual QList<ColumnInfo> query(const QString &sql, const QVariantMap &params, RowReceiver &rows) = 0;
     // Runs a statement that returns no rows; the result is the number of rows it changed.
     virtual qint64 execute(const QString &sql, const QVariantList &params = {}) = 0;
     // Named parameters, as for query().

@@ -54,6 +54,11 @@ QString failedScriptStatement(sqlite3 *db, const char *start, const char *end)
     return QString::fromUtf8(rest.first(stop < 0 ? rest.size() : stop));
 }
 
+// Statements kept compiled per connection; a session's repeated statements fit with room to spare.
+constexpr int KeptStatements = 32;
+// Tables whose columns are remembered; a schema has far fewer, a runaway caller starts again.
+constexpr int KeptTables = 256;
+
 } // namespace
 
 void SqliteConnection::Close::operator()(sqlite3 *db) const
@@ -62,7 +67,7 @@ void SqliteConnection::Close::operator()(sqlite3 *db) const
 }
 
 SqliteConnection::SqliteConnection(const QString &path, const OpenOptions &options)
-    : m_path(path)
+    : m_path(path), m_statements(KeptStatements)
 {
     const bool created = !QFileInfo::exists(path);
     if (created) {
@@ -87,6 +92,7 @@ SqliteConnection::~SqliteConnection() = default;
 void SqliteConnection::setUp(const OpenOptions &options)
 {
     sqlite3_busy_timeout(db(), options.busyTimeoutMs);
+    sqlite3_set_authorizer(db(), noteSchemaChanges, this);
     if (sqlite3_create_collation_v2(db(), "PINYIN", SQLITE_UTF8, &m_collator, comparePinyin, nullptr) != SQLITE_OK)
         throw sqliteError(db());
 
@@ -115,30 +121,122 @@ void SqliteConnection::setUp(const OpenOptions &options)
     firstValue("PRAGMA synchronous=FULL");
 }
 
+int SqliteConnection::noteSchemaChanges(void *connection, int action, const char *first, const char *, const char *,
+                                        const char *)
+{
+    SchemaEffects &effects = static_cast<SqliteConnection *>(connection)->m_compiledEffects;
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        effects.changesSchema = true;
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        if (first && qstrcmp(first, "ROLLBACK") == 0)
+            effects.rollsBack = true;
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+std::unique_ptr<CompiledStatement> SqliteConnection::compile(const QString &sql)
+{
+    if (std::unique_ptr<CompiledStatement> kept = m_statements.take(sql))
+        return kept;
+
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *handle = nullptr;
+    const char *tail = nullptr;
+    m_compiledEffects = {};
+    // The length includes the terminating NUL, which spares SQLite a copy.
+    if (sqlite3_prepare_v3(db(), text.constData(), int(text.size() + 1), SQLITE_PREPARE_PERSISTENT, &handle, &tail)
+        != SQLITE_OK)
+        throw sqliteError(db(), sql);
+    if (!handle)
+        throw SqlError(QStringLiteral("The statement is empty"));
+    auto compiled = std::make_unique<CompiledStatement>(handle, sql, m_compiledEffects, true);
+
+    // Whatever follows must compile to nothing: blanks, comments and ';' only.
+    const int rest = int(text.constData() + text.size() + 1 - tail);
+    sqlite3_stmt *next = nullptr;
+    const int rc = sqlite3_prepare_v2(db(), tail, rest, &next, nullptr);
+    if (rc != SQLITE_OK || next) {
+        sqlite3_finalize(next);
+        throw SqlError(QStringLiteral("Only one statement can be run at a time\n") + sql.trimmed());
+    }
+    return compiled;
+}
+
+void SqliteConnection::release(std::unique_ptr<CompiledStatement> statement, bool failed)
+{
+    sqlite3_reset(statement->handle);
+    sqlite3_clear_bindings(statement->handle);
+    if (!inTransaction())
+        ++m_finishedOutsideTransaction;
+    // The engine recompiles kept statements after a schema change by itself; forgetting them
+    // also covers what it does not notice (a database attached under a name in use).
+    if (statement->effects.changesSchema)
+        m_statements.clear();
+    // A failure can end the transaction inside the engine (a full disk, for one), undoing a
+    // schema change of this connection just as a rollback does.
+    if (statement->effects.changesSchema || statement->effects.rollsBack || failed)
+        m_tableColumns.clear();
+    if (statement->reusable)
+        m_statements.keep(std::move(statement));
+}
+
 RowSet SqliteConnection::query(const QString &sql, const QVariantList &params)
 {
-    SqliteStatement statement(db(), sql);
+    SqliteStatement statement(*this, compile(sql));
     statement.bind(params);
     return statement.readAll();
 }
 
 RowSet SqliteConnection::query(const QString &sql, const QVariantMap &params)
 {
-    SqliteStatement statement(db(), sql);
+    SqliteStatement statement(*this, compile(sql));
     statement.bind(params);
     return statement.readAll();
 }
 
+QList<ColumnInfo> SqliteConnection::query(const QString &sql, const QVariantMap &params, RowReceiver &rows)
+{
+    SqliteStatement statement(*this, compile(sql));
+    statement.bind(params);
+    return statement.read(rows);
+}
+
 qint64 SqliteConnection::execute(const QString &sql, const QVariantList &params)
 {
-    SqliteStatement statement(db(), sql);
+    SqliteStatement statement(*this, compile(sql));
     statement.bind(params);
     return statement.run();
 }
 
 qint64 SqliteConnection::execute(const QString &sql, const QVariantMap &params)
 {
-    SqliteStatement statement(db(), sql);
+    SqliteStatement statement(*this, compile(sql));
     statement.bind(params);
     return statement.run();
 }
@@ -151,35 +249,61 @@ void SqliteConnection::executeScript(const QString &sql)
     while (position < end) {
         sqlite3_stmt *raw = nullptr;
         const char *tail = nullptr;
+        m_compiledEffects = {};
         // Each statement compiles only after the one before has run, so that it sees its tables.
         if (sqlite3_prepare_v2(db(), position, int(end - position), &raw, &tail) != SQLITE_OK)
             throw sqliteError(db(), failedScriptStatement(db(), position, end));
         if (!raw)
             break; // only blanks or comments remain
-        SqliteStatement statement(db(), raw, QString::fromUtf8(position, tail - position));
+        const QString piece = QString::fromUtf8(position, tail - position);
+        SqliteStatement statement(*this, std::make_unique<CompiledStatement>(raw, piece, m_compiledEffects, false));
         try {
             statement.run();
         } catch (const SqlError &e) {
-            throw SqlError(e.message() + QLatin1Char('\n') + QString::fromUtf8(position, tail - position).trimmed());
+            throw SqlError(e.message() + QLatin1Char('\n') + piece.trimmed());
         }
         position = tail;
     }
 }
 
+qint64 SqliteConnection::schemaVersion()
+{
+    return query(QStringLiteral("PRAGMA schema_version")).rows.value(0).value(0).toLongLong();
+}
+
 QList<ColumnInfo> SqliteConnection::tableColumns(const QString &table)
 {
+    // Any connection's schema change moves the version on. Read once in a transaction, it
+    // holds until the transaction ends (this connection's own changes forget the columns).
+    if (!inTransaction() || m_versionReadInTransaction != m_finishedOutsideTransaction) {
+        const qint64 version = schemaVersion();
+        if (version != m_tableColumnsVersion) {
+            m_tableColumns.clear();
+            m_tableColumnsVersion = version;
+        }
+        if (inTransaction())
+            m_versionReadInTransaction = m_finishedOutsideTransaction;
+    }
+    const auto known = m_tableColumns.constFind(table);
+    if (known != m_tableColumns.constEnd())
+        return known.value();
+
     const RowSet info = query(QStringLiteral(R"(SELECT name, type, "notnull" FROM pragma_table_info(?) ORDER BY cid)"),
                               QVariantList{table});
+    const QByteArray tableName = table.toUtf8();
     QList<ColumnInfo> columns;
     for (const Row &row : info.rows) {
         const QByteArray name = row[0].toString().toUtf8();
         int autoIncrement = 0;
         // Fails for a view, whose columns cannot be auto-increment anyway.
-        sqlite3_table_column_metadata(db(), nullptr, table.toUtf8().constData(), name.constData(), nullptr,
+        sqlite3_table_column_metadata(db(), nullptr, tableName.constData(), name.constData(), nullptr,
                                       nullptr, nullptr, nullptr, &autoIncrement);
         columns.append(describeDeclaredColumn(row[0].toString(), row[1].toString(), row[2].toLongLong() != 0,
                                               autoIncrement != 0));
     }
+    if (m_tableColumns.size() >= KeptTables)
+        m_tableColumns.clear();
+    m_tableColumns.insert(table, columns);
     return columns;
 }
 

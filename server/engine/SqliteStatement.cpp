@@ -1,11 +1,13 @@
 #include "server/engine/SqliteStatement.h"
 
 #include "server/engine/ColumnTypes.h"
+#include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlValues.h"
+#include "server/engine/SqliteConnection.h"
 
 #include <sqlite3.h>
 
-#include <optional>
+#include <vector>
 
 namespace lm {
 
@@ -17,37 +19,24 @@ SqlError sqliteError(sqlite3 *db, const QString &statement)
     return SqlError(message + QLatin1Char('\n') + statement.trimmed());
 }
 
-SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
-    : m_db(db), m_sql(sql)
+CompiledStatement::CompiledStatement(sqlite3_stmt *handle, const QString &sql, SchemaEffects effects, bool reusable)
+    : handle(handle), sql(sql), hash(qHash(sql)), effects(effects), reusable(reusable)
 {
-    const QByteArray text = sql.toUtf8();
-    const char *tail = nullptr;
-    // The length includes the terminating NUL, which spares SQLite a copy.
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size() + 1), &m_statement, &tail) != SQLITE_OK)
-        throw sqliteError(db, sql);
-    if (!m_statement)
-        throw SqlError(QStringLiteral("The statement is empty"));
-
-    // Whatever follows must compile to nothing: blanks, comments and ';' only.
-    const int rest = int(text.constData() + text.size() + 1 - tail);
-    sqlite3_stmt *next = nullptr;
-    const int rc = sqlite3_prepare_v2(db, tail, rest, &next, nullptr);
-    if (rc != SQLITE_OK || next) {
-        sqlite3_finalize(next);
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        throw SqlError(QStringLiteral("Only one statement can be run at a time\n") + sql.trimmed());
-    }
 }
 
-SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, const QString &sql)
-    : m_db(db), m_statement(statement), m_sql(sql)
+CompiledStatement::~CompiledStatement()
+{
+    sqlite3_finalize(handle);
+}
+
+SqliteStatement::SqliteStatement(SqliteConnection &connection, std::unique_ptr<CompiledStatement> compiled)
+    : m_connection(connection), m_compiled(std::move(compiled)), m_statement(m_compiled->handle)
 {
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_statement);
+    m_connection.release(std::move(m_compiled), m_failed);
 }
 
 void SqliteStatement::bind(const QVariantList &params)
@@ -55,7 +44,7 @@ void SqliteStatement::bind(const QVariantList &params)
     const int expected = sqlite3_bind_parameter_count(m_statement);
     if (params.size() != expected)
         throw SqlError(QStringLiteral("The statement takes %1 parameter(s) but %2 were given\n%3")
-                           .arg(expected).arg(params.size()).arg(m_sql.trimmed()));
+                           .arg(expected).arg(params.size()).arg(m_compiled->sql.trimmed()));
     for (int i = 0; i < expected; ++i)
         bindValue(i + 1, params[i]);
 }
@@ -66,7 +55,7 @@ void SqliteStatement::bind(const QVariantMap &params)
     for (int i = 1; i <= count; ++i) {
         const char *rawName = sqlite3_bind_parameter_name(m_statement, i);
         if (!rawName)
-            throw SqlError(QStringLiteral("Positional parameters cannot be bound by name\n") + m_sql.trimmed());
+            throw SqlError(QStringLiteral("Positional parameters cannot be bound by name\n") + m_compiled->sql.trimmed());
         const QString name = QString::fromUtf8(rawName + 1); // without ':', '@' or '$'
         auto it = params.constFind(name);
         if (it == params.constEnd()) {
@@ -77,7 +66,7 @@ void SqliteStatement::bind(const QVariantMap &params)
         }
         if (it == params.constEnd())
             throw SqlError(QStringLiteral("No value for parameter %1\n%2")
-                               .arg(QString::fromUtf8(rawName), m_sql.trimmed()));
+                               .arg(QString::fromUtf8(rawName), m_compiled->sql.trimmed()));
         bindValue(i, it.value());
     }
 }
@@ -110,7 +99,7 @@ void SqliteStatement::bindValue(int index, const QVariant &value)
         break;
     }
     if (rc != SQLITE_OK)
-        throw sqliteError(m_db);
+        throw sqliteError(m_connection.db());
 }
 
 bool SqliteStatement::step()
@@ -120,56 +109,105 @@ bool SqliteStatement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw sqliteError(m_db);
+    m_failed = true;
+    throw sqliteError(m_connection.db());
 }
 
 RowSet SqliteStatement::readAll()
 {
+    RowSetBuilder builder;
     RowSet result;
-    result.columns = describeColumns();
-    const int count = int(result.columns.size());
+    result.columns = read(builder);
+    result.rows = builder.takeRows();
+    return result;
+}
+
+QList<ColumnInfo> SqliteStatement::read(RowReceiver &rows)
+{
+    // Described after the first step: a statement compiled before a schema change is compiled
+    // again by that step, and may then have other columns.
+    bool more = step();
+    describe();
+    QList<ColumnInfo> columns = m_compiled->columns;
+    const int count = int(columns.size());
 
     // Columns without a usable declared type are typed by their values once all are read.
-    QList<std::optional<ColumnTypeInference>> inferences(count);
+    std::vector<ColumnTypeInference> inferences(count);
+    std::vector<ColumnTypeInference *> inferenceOf(count, nullptr);
     for (int i = 0; i < count; ++i)
-        if (columnTypeFromDeclared(result.columns[i].declaredType).type == FieldType::Unknown)
-            inferences[i].emplace();
+        if (m_compiled->typedByValues[i])
+            inferenceOf[i] = &inferences[i];
 
-    while (step()) {
-        Row row;
-        row.reserve(count);
+    for (; more; more = step()) {
+        rows.beginRow(count);
         for (int i = 0; i < count; ++i) {
-            row.append(columnValue(i));
-            if (inferences[i])
-                inferences[i]->add(row.last());
+            ColumnTypeInference *inference = inferenceOf[i];
+            // One call into the engine per value: the connection is used by one thread only,
+            // so the value itself can be read (what sqlite3_column_*() do, each with its lock).
+            sqlite3_value *value = sqlite3_column_value(m_statement, i);
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                rows.integer(sqlite3_value_int64(value));
+                if (inference)
+                    inference->addInteger();
+                break;
+            case SQLITE_FLOAT:
+                rows.real(sqlite3_value_double(value));
+                if (inference)
+                    inference->addReal();
+                break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                const QByteArrayView utf8(text, sqlite3_value_bytes(value));
+                rows.text(utf8);
+                if (inference)
+                    inference->addText(utf8);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+                rows.blob(QByteArrayView(data, sqlite3_value_bytes(value)));
+                if (inference)
+                    inference->addBlob();
+                break;
+            }
+            default:
+                rows.null();
+                break;
+            }
         }
-        result.rows.append(std::move(row));
     }
 
     for (int i = 0; i < count; ++i) {
-        if (inferences[i]) {
-            const ColumnType type = inferences[i]->result();
-            result.columns[i].type = type.type;
-            result.columns[i].size = type.size;
+        if (inferenceOf[i]) {
+            const ColumnType type = inferenceOf[i]->result();
+            columns[i].type = type.type;
+            columns[i].size = type.size;
         }
     }
-    return result;
+    return columns;
 }
 
 qint64 SqliteStatement::run()
 {
     // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE, so a statement
     // that changed nothing (DDL, SELECT) is recognised by the unchanged total.
-    const qint64 totalBefore = sqlite3_total_changes64(m_db);
+    sqlite3 *db = m_connection.db();
+    const qint64 totalBefore = sqlite3_total_changes64(db);
     while (step()) {
     }
-    return sqlite3_total_changes64(m_db) == totalBefore ? 0 : sqlite3_changes64(m_db);
+    return sqlite3_total_changes64(db) == totalBefore ? 0 : sqlite3_changes64(db);
 }
 
-QList<ColumnInfo> SqliteStatement::describeColumns() const
+void SqliteStatement::describe()
 {
-    QList<ColumnInfo> columns;
+    CompiledStatement &compiled = *m_compiled;
+    const int recompiles = sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (compiled.describedAtRecompile == recompiles)
+        return;
     const int count = sqlite3_column_count(m_statement);
+    compiled.columns.clear();
+    compiled.typedByValues.clear();
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
         const QString declared = QString::fromUtf8(sqlite3_column_decltype(m_statement, i));
@@ -178,33 +216,13 @@ QList<ColumnInfo> SqliteStatement::describeColumns() const
         const char *table = sqlite3_column_table_name(m_statement, i);
         const char *origin = sqlite3_column_origin_name(m_statement, i);
         if (table && origin) {
-            sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(m_statement, i), table,
+            sqlite3_table_column_metadata(m_connection.db(), sqlite3_column_database_name(m_statement, i), table,
                                           origin, nullptr, nullptr, &notNull, nullptr, &autoIncrement);
         }
-        columns.append(describeDeclaredColumn(name, declared, notNull != 0, autoIncrement != 0));
+        compiled.columns.append(describeDeclaredColumn(name, declared, notNull != 0, autoIncrement != 0));
+        compiled.typedByValues.append(columnTypeFromDeclared(declared).type == FieldType::Unknown);
     }
-    return columns;
-}
-
-QVariant SqliteStatement::columnValue(int column) const
-{
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
-    }
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-        const int size = sqlite3_column_bytes(m_statement, column);
-        return size > 0 ? QByteArray(data, size) : QByteArray("", 0);
-    }
-    default:
-        return {};
-    }
+    compiled.describedAtRecompile = recompiles;
 }
 
 } // namespace lm

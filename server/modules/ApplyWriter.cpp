@@ -59,22 +59,75 @@ ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provide
         if (m_columns[i].type == FieldType::AutoInc)
             m_autoIncrement = i;
     }
+    if (m_provider.locate == LocateMode::AllColumns) {
+        for (const ColumnInfo &column : std::as_const(m_columns)) {
+            if (!isLarge(column))
+                m_keyColumns << column.name;
+        }
+    } else {
+        for (const QString &name : m_provider.key()) {
+            const int t = tableColumn(name);
+            if (t >= 0)
+                m_keyColumns << m_columns[t].name;
+        }
+    }
+}
+
+ApplyWriter::DeltaColumns ApplyWriter::columnsOf(const Delta &delta) const
+{
+    DeltaColumns columns{delta, {}, {}, {}, {}, {}, {}};
+    columns.table.reserve(delta.columns.size());
+    for (const QString &name : delta.columns)
+        columns.table << tableColumn(name);
+    // A key column the change set does not carry counts only when it is the autonumber: the
+    // engine fills that in on insert.
+    for (const QString &name : m_keyColumns) {
+        const qsizetype c = positionOf(delta.columns, name);
+        const bool isAutoIncrement = m_autoIncrement >= 0 && name == m_columns[m_autoIncrement].name;
+        if (c < 0 && !isAutoIncrement)
+            continue;
+        columns.key << name;
+        columns.keyPositions << int(c);
+    }
+    if (!columns.key.isEmpty())
+        columns.readSql = QStringLiteral("select * from %1 where %2").arg(m_provider.writeTable, whereClause(columns.key));
+    return columns;
 }
 
 ApplyResult ApplyWriter::write(const Delta &delta)
 {
+    DeltaColumns columns = columnsOf(delta);
     ApplyResult result;
-    for (const ColumnInfo &column : m_columns)
+    result.columns.reserve(m_columns.size());
+    for (const ColumnInfo &column : std::as_const(m_columns))
         result.columns << column.name;
+    result.written.reserve(delta.changes.size());
     for (int i = 0; i < delta.changes.size(); ++i) {
         result.written.append(Row());
-        writeChange(delta, i, result);
+        writeChange(columns, i, result);
     }
     return result;
 }
 
-void ApplyWriter::writeChange(const Delta &delta, int index, ApplyResult &result)
+QString ApplyWriter::insertSql(DeltaColumns &columns, const QList<int> &tableColumns) const
 {
+    if (columns.insertSql.isNull() || columns.insertColumns != tableColumns) {
+        QStringList names;
+        for (int t : tableColumns)
+            names << m_columns[t].name;
+        columns.insertColumns = tableColumns;
+        columns.insertSql = names.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(m_provider.writeTable)
+            : QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(m_provider.writeTable, names.join(QStringLiteral(", ")),
+                       QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    }
+    return columns.insertSql;
+}
+
+void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &result)
+{
+    const Delta &delta = columns.delta;
     const RowChange &change = delta.changes[index];
     SqlConnection &db = m_connection.db();
     // A savepoint per row: a refused row leaves nothing behind while the others stay.
@@ -83,26 +136,22 @@ void ApplyWriter::writeChange(const Delta &delta, int index, ApplyResult &result
         QString sql;
         QVariantList values;
         if (change.kind == ChangeKind::Insert) {
-            QStringList names;
+            QList<int> written;
             for (int c = 0; c < delta.columns.size(); ++c) {
-                const int t = tableColumn(delta.columns[c]);
+                const int t = columns.table[c];
                 // Unset values leave the column to its default (booleans 0, the autonumber).
                 if (t < 0 || c >= change.newValues.size() || change.newValues[c].isNull())
                     continue;
-                names << m_columns[t].name;
+                written << t;
                 values << change.newValues[c];
             }
-            sql = names.isEmpty()
-                ? QStringLiteral("insert into %1 default values").arg(m_provider.writeTable)
-                : QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(m_provider.writeTable, names.join(QStringLiteral(", ")),
-                           QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+            sql = insertSql(columns, written);
         } else {
-            const Located locator = locatorOf(delta, change);
+            const Located locator = locatorOf(columns, change);
             if (change.kind == ChangeKind::Modify) {
                 QStringList assignments;
-                for (int c : changedColumns(delta, change)) {
-                    assignments << m_columns[tableColumn(delta.columns[c])].name + QStringLiteral(" = ?");
+                for (int c : changedColumns(columns, change)) {
+                    assignments << m_columns[columns.table[c]].name + QStringLiteral(" = ?");
                     values << change.newValues.value(c);
                 }
                 if (!assignments.isEmpty()) {
@@ -124,14 +173,14 @@ void ApplyWriter::writeChange(const Delta &delta, int index, ApplyResult &result
                 throw RowRefused(kSeveralRows);
         }
         if (change.kind != ChangeKind::Delete) {
-            Located key = keyOf(delta, valuesAfter(delta, change));
+            Located key = keyOf(columns, valuesAfter(columns, change));
             if (change.kind == ChangeKind::Insert && m_autoIncrement >= 0) {
                 const int k = key.columns.indexOf(m_columns[m_autoIncrement].name);
                 if (k >= 0 && key.values[k].isNull())
                     key.values[k] = db.lastInsertId();
             }
             if (!key.columns.isEmpty())
-                result.written[index] = readRow(key);
+                result.written[index] = readRow(columns, key);
         }
         db.execute(QStringLiteral("RELEASE apply_row"));
     } catch (const DataError &error) {
@@ -144,32 +193,36 @@ void ApplyWriter::writeChange(const Delta &delta, int index, ApplyResult &result
 
 void ApplyWriter::readCurrentValues(const Delta &delta, ApplyResult &result)
 {
+    if (result.refused.isEmpty())
+        return;
+    const DeltaColumns columns = columnsOf(delta);
     for (RefusedRow &refused : result.refused) {
         const RowChange &change = delta.changes[refused.change];
-        const Located key = keyOf(delta, change.kind == ChangeKind::Insert ? change.newValues : change.oldValues);
+        const Located key = keyOf(columns, change.kind == ChangeKind::Insert ? change.newValues : change.oldValues);
         if (key.columns.isEmpty())
             continue;
         try {
-            refused.currentValues = readRow(key);
+            refused.currentValues = readRow(columns, key);
         } catch (const DataError &) {
             // The refusal itself is what the client needs; the current values are a courtesy.
         }
     }
 }
 
-Row ApplyWriter::valuesAfter(const Delta &delta, const RowChange &change) const
+Row ApplyWriter::valuesAfter(const DeltaColumns &columns, const RowChange &change) const
 {
     if (change.kind != ChangeKind::Modify)
         return change.newValues;
     Row values = change.oldValues;
-    values.resize(delta.columns.size());
-    for (int c : changedColumns(delta, change))
+    values.resize(columns.delta.columns.size());
+    for (int c : changedColumns(columns, change))
         values[c] = change.newValues.value(c);
     return values;
 }
 
-ApplyWriter::Located ApplyWriter::locatorOf(const Delta &delta, const RowChange &change) const
+ApplyWriter::Located ApplyWriter::locatorOf(const DeltaColumns &columns, const RowChange &change) const
 {
+    const Delta &delta = columns.delta;
     QStringList names;
     switch (m_provider.locate) {
     case LocateMode::NotLocatable:
@@ -177,8 +230,8 @@ ApplyWriter::Located ApplyWriter::locatorOf(const Delta &delta, const RowChange 
     case LocateMode::IdAndChanged: {
         names << QStringLiteral("ID");
         if (change.kind == ChangeKind::Modify) {
-            for (int c : changedColumns(delta, change)) {
-                const QString name = m_columns[tableColumn(delta.columns[c])].name;
+            for (int c : changedColumns(columns, change)) {
+                const QString name = m_columns[columns.table[c]].name;
                 if (!names.contains(name, Qt::CaseInsensitive))
                     names << name;
             }
@@ -216,42 +269,19 @@ ApplyWriter::Located ApplyWriter::locatorOf(const Delta &delta, const RowChange 
     return located;
 }
 
-QStringList ApplyWriter::keyColumns() const
-{
-    QStringList names;
-    if (m_provider.locate == LocateMode::AllColumns) {
-        for (const ColumnInfo &column : m_columns) {
-            if (!isLarge(column))
-                names << column.name;
-        }
-        return names;
-    }
-    for (const QString &name : m_provider.key()) {
-        const int t = tableColumn(name);
-        if (t >= 0)
-            names << m_columns[t].name;
-    }
-    return names;
-}
-
-ApplyWriter::Located ApplyWriter::keyOf(const Delta &delta, const Row &values) const
+ApplyWriter::Located ApplyWriter::keyOf(const DeltaColumns &columns, const Row &values) const
 {
     Located key;
-    for (const QString &name : keyColumns()) {
-        const qsizetype c = positionOf(delta.columns, name);
-        const bool isAutoIncrement = m_autoIncrement >= 0 && name == m_columns[m_autoIncrement].name;
-        if (c < 0 && !isAutoIncrement)
-            continue;
-        key.columns << name;
+    key.columns = columns.key;
+    key.values.reserve(columns.keyPositions.size());
+    for (int c : columns.keyPositions)
         key.values << (c < 0 ? QVariant() : values.value(c));
-    }
     return key;
 }
 
-Row ApplyWriter::readRow(const Located &key)
+Row ApplyWriter::readRow(const DeltaColumns &columns, const Located &key)
 {
-    const RowSet rows = m_connection.query(
-        QStringLiteral("select * from %1 where %2").arg(m_provider.writeTable, whereClause(key.columns)), key.values);
+    const RowSet rows = m_connection.query(columns.readSql, key.values);
     return rows.rows.isEmpty() ? Row() : rows.rows.first();
 }
 
@@ -264,11 +294,12 @@ int ApplyWriter::tableColumn(const QString &name) const
     return -1;
 }
 
-QList<int> ApplyWriter::changedColumns(const Delta &delta, const RowChange &change) const
+QList<int> ApplyWriter::changedColumns(const DeltaColumns &columns, const RowChange &change) const
 {
+    const Delta &delta = columns.delta;
     QList<int> result;
     for (int c = 0; c < delta.columns.size(); ++c) {
-        if (tableColumn(delta.columns[c]) < 0)
+        if (columns.table[c] < 0)
             continue;
         const bool changed = change.changed.size() == delta.columns.size()
             ? change.changed[c]

@@ -31,20 +31,36 @@ private:
         Row values;
     };
 
-    void writeChange(const lm::remote::Delta &delta, int index, lm::remote::ApplyResult &result);
+    // How the columns of one change set meet the table, worked out once for all its rows.
+    struct DeltaColumns
+    {
+        const lm::remote::Delta &delta;
+        QList<int> table;          // per delta column: its table column, -1 for none
+        QStringList key;           // the key columns the change set can fill (see keyOf)
+        QList<int> keyPositions;   // per key column: its delta column, -1 for the autonumber
+        QString readSql;           // reads a row back by that key
+        // The insert statement of the last inserted row and the table columns it wrote: the
+        // rows of one change set mostly fill the same columns.
+        QList<int> insertColumns;
+        QString insertSql;
+    };
+
+    DeltaColumns columnsOf(const lm::remote::Delta &delta) const;
+    void writeChange(DeltaColumns &columns, int index, lm::remote::ApplyResult &result);
+    QString insertSql(DeltaColumns &columns, const QList<int> &tableColumns) const;
     // The row as it stands after the change: for a modify, the fetched values with the changed ones replaced.
-    Row valuesAfter(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
-    Located locatorOf(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
-    Located keyOf(const lm::remote::Delta &delta, const Row &values) const;
-    QStringList keyColumns() const;
-    Row readRow(const Located &key);
+    Row valuesAfter(const DeltaColumns &columns, const lm::remote::RowChange &change) const;
+    Located locatorOf(const DeltaColumns &columns, const lm::remote::RowChange &change) const;
+    Located keyOf(const DeltaColumns &columns, const Row &values) const;
+    Row readRow(const DeltaColumns &columns, const Located &key);
     int tableColumn(const QString &name) const;
-    QList<int> changedColumns(const lm::remote::Delta &delta, const lm::remote::RowChange &change) const;
+    QList<int> changedColumns(const DeltaColumns &columns, const lm::remote::RowChange &change) const;
 
     ProviderConnection &m_connection;
     const Provider &m_provider;
     QList<ColumnInfo> m_columns;   // of the write table, in table order
     int m_autoIncrement = -1;      // index into m_columns
+    QStringList m_keyColumns;      // the columns that find a row again, as the table spells them
 };
 
 } // namespace lm::server

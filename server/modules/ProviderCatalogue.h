@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
 
 private:
     QList<Provider> m_providers;
+    // Every call names its provider: ASCII names lower-cased -> index, while all names are ASCII.
+    QHash<QString, qsizetype> m_byAsciiName;
 };
 
 const ProviderCatalogue &datasCatalogue();     // the data module: 145 providers

@@ -1,6 +1,7 @@
 #include "server/modules/Session.h"
 
 #include "platform/core/Clock.h"
+#include "server/engine/RowSetBuilder.h"
 
 #include "server/modules/AccountSetOperations.h"
 #include "server/modules/AccountSetTransfers.h"
@@ -8,6 +9,7 @@
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/ProviderConnection.h"
 #include "server/modules/ServerContext.h"
+#include "server/modules/WireRowReceiver.h"
 
 #include <QFileInfo>
 
@@ -52,6 +54,22 @@ Session::~Session()
 
 RowSet Session::fetch(const FetchRequest &request)
 {
+    RowSetBuilder builder;
+    RowSet rows;
+    rows.columns = fetchInto(request, builder);
+    rows.rows = builder.takeRows();
+    return rows;
+}
+
+QByteArray Session::fetchEncoded(const FetchRequest &request)
+{
+    WireRowReceiver rows;
+    const QList<ColumnInfo> columns = fetchInto(request, rows);
+    return rows.finish(columns);
+}
+
+QList<ColumnInfo> Session::fetchInto(const FetchRequest &request, RowReceiver &rows)
+{
     const Provider &provider = providerOf(request.module, request.provider);
     const bool ownText = !request.commandText.trimmed().isEmpty();
     const QString sql = ownText ? request.commandText : provider.defaultQuery;
@@ -66,21 +84,22 @@ RowSet Session::fetch(const FetchRequest &request)
     // The log shows the text as the client sent it; the filter is this module's own business.
     connection.admit(sql);
     const QString filter = m_filters[moduleIndex(request.module)].value(provider.dataset.toLower());
-    RowSet rows = connection.db().query(
+    QList<ColumnInfo> columns = connection.db().query(
         filter.isEmpty() ? sql : QStringLiteral("select * from (\n%1\n) as filtered where (\n%2\n)").arg(asSubquery(sql), filter),
-        params);
+        params, rows);
 
+    const RowSet described{columns, {}};
     QStringList missing;
     for (const QString &column : required) {
-        if (rows.columnIndex(column) < 0)
+        if (described.columnIndex(column) < 0)
             missing << column;
     }
     if (!missing.isEmpty()) {
         throw DataError(QStringLiteral("提供者 %1 的命令文本缺少字段：%2")
                             .arg(provider.name, missing.join(QStringLiteral(", "))));
     }
-    markReadOnly(connection, provider, rows);
-    return rows;
+    markReadOnly(connection, provider, columns);
+    return columns;
 }
 
 ApplyResult Session::apply(const Delta &delta)
@@ -172,7 +191,10 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
             for (Row &row : applyResult.written)
                 row.clear();
         }
-        ApplyWriter(connection, *applied[applyStep]).readCurrentValues(step.delta, applyResult);
+        // Only refused rows are read again; the writer is not needed otherwise (after a
+        // committed batch that dropped its table, it could not even be made).
+        if (!applyResult.refused.isEmpty())
+            ApplyWriter(connection, *applied[applyStep]).readCurrentValues(step.delta, applyResult);
         ++applyStep;
     }
     return result;
@@ -313,11 +335,11 @@ QStringList Session::defaultColumns(ProviderConnection &connection, const Provid
     return columns;
 }
 
-void Session::markReadOnly(ProviderConnection &connection, const Provider &provider, RowSet &rows)
+void Session::markReadOnly(ProviderConnection &connection, const Provider &provider, QList<ColumnInfo> &columns)
 {
     const QList<ColumnInfo> tableColumns =
         provider.writeTable.isEmpty() ? QList<ColumnInfo>() : connection.db().tableColumns(provider.writeTable);
-    for (ColumnInfo &column : rows.columns) {
+    for (ColumnInfo &column : columns) {
         column.readOnly = std::none_of(tableColumns.begin(), tableColumns.end(), [&column](const ColumnInfo &own) {
             return own.name.compare(column.name, Qt::CaseInsensitive) == 0;
         });

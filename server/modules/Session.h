@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/remote/EncodedFetch.h"
 #include "platform/remote/RemoteService.h"
 #include "server/engine/SqlEngine.h"
 
@@ -17,13 +18,14 @@ struct Provider;
 
 // One client connection: the data module Datas and the report module DatasBb, both on the
 // account set this client chose (ConnectAct), plus the account directory.
-class Session : public lm::remote::RemoteService
+class Session : public lm::remote::RemoteService, public lm::remote::EncodedFetch
 {
 public:
     explicit Session(ServerContext &context);
     ~Session() override;
 
     RowSet fetch(const lm::remote::FetchRequest &request) override;
+    QByteArray fetchEncoded(const lm::remote::FetchRequest &request) override;
     lm::remote::ApplyResult apply(const lm::remote::Delta &delta) override;
     qint64 execute(const lm::remote::ExecuteRequest &request) override;
     lm::remote::BatchResult batch(const QList<lm::remote::BatchStep> &steps) override;
@@ -45,8 +47,10 @@ private:
     ProviderConnection connectionFor(const Provider &provider);
     SqlConnection &accountSet();
     SqlConnection &directory();
+    // Runs a fetch, handing its values to rows; returns the description of the columns.
+    QList<ColumnInfo> fetchInto(const lm::remote::FetchRequest &request, RowReceiver &rows);
     QStringList defaultColumns(ProviderConnection &connection, const Provider &provider);
-    void markReadOnly(ProviderConnection &connection, const Provider &provider, RowSet &rows);
+    void markReadOnly(ProviderConnection &connection, const Provider &provider, QList<ColumnInfo> &columns);
 
     int connectAct(const QVariantList &args);
     int getAccounts();

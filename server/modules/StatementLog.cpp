@@ -1,8 +1,13 @@
 #include "server/modules/StatementLog.h"
 
+#include <QMetaMethod>
 #include <QMutexLocker>
 
 namespace lm::server {
+
+namespace {
+const QString Separator = QStringLiteral("\r\n\r\n");
+}
 
 StatementLog::StatementLog(QObject *parent)
     : QObject(parent)
@@ -12,7 +17,21 @@ StatementLog::StatementLog(QObject *parent)
 QString StatementLog::text() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_text;
+    return textLocked();
+}
+
+QString StatementLog::textLocked() const
+{
+    QString text;
+    text.reserve(qMin<qsizetype>(m_length, MaxLength));
+    for (const QString &entry : m_entries) {
+        text += entry;
+        text += Separator;
+        if (text.size() >= MaxLength)
+            break;
+    }
+    text.truncate(MaxLength);
+    return text;
 }
 
 void StatementLog::addStatement(const QString &commandText)
@@ -29,7 +48,8 @@ void StatementLog::clear()
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_text.clear();
+        m_entries.clear();
+        m_length = 0;
     }
     emit entryAdded(QString());
     emit textChanged(QString());
@@ -37,11 +57,19 @@ void StatementLog::clear()
 
 void StatementLog::prepend(const QString &entry)
 {
+    static const QMetaMethod textChangedSignal = QMetaMethod::fromSignal(&StatementLog::textChanged);
     QString text;
     {
         QMutexLocker lock(&m_mutex);
-        m_text = (entry + QStringLiteral("\r\n\r\n") + m_text).left(MaxLength);
-        text = m_text;
+        m_entries.push_front(entry);
+        m_length += entry.size() + Separator.size();
+        // An entry that starts at or beyond the cut can never be seen again.
+        while (m_entries.size() > 1 && m_length - (m_entries.back().size() + Separator.size()) >= MaxLength) {
+            m_length -= m_entries.back().size() + Separator.size();
+            m_entries.pop_back();
+        }
+        if (isSignalConnected(textChangedSignal))
+            text = textLocked();
     }
     emit entryAdded(entry);
     emit textChanged(text);

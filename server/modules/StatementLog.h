@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+
 namespace lm::server {
 
 // The server window's statement log: every statement run on an account set, newest first,
@@ -30,9 +32,14 @@ signals:
 
 private:
     void prepend(const QString &entry);
+    QString textLocked() const;
 
     mutable QMutex m_mutex;
-    QString m_text;
+    // The entries that still reach into the first MaxLength units, newest first. The text is
+    // put together only when asked for: a save runs a dozen statements, and most servers
+    // have no window to show them.
+    std::deque<QString> m_entries;
+    qsizetype m_length = 0;   // of the entries with their separators
 };
 
 } // namespace lm::server

@@ -2,6 +2,7 @@
 // client sends before a session sees it (framing, envelope, argument decoding), against a
 // session that accepts every call, and through the client's reading of replies and fetched
 // rows. Crashes, hangs and sanitizer reports are the findings.
+#include "platform/remote/ChangeSetStream.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -46,14 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AcceptingService service;
     Request request;
     QString error;
+    serveDirect(service, bytes);
     if (decodeRequest(bytes, request, error))
         encodeReply(serve(service, request));
-    // What a client does with a reply: locate the result, then read it as rows.
+    // What a client does with a reply: locate the result, then read it as rows or as the
+    // result of a save.
     try {
         const Reply reply = decodeReply(bytes);
         wire::decodeRowSet(reply.result);
     } catch (const ProtocolError &) {
     }
+    wire::readBatchResult(bytes);
+    wire::readApplyResult(bytes);
     try {
         wire::decodeRowSet(bytes);
     } catch (const ProtocolError &) {

@@ -1,6 +1,7 @@
 #include "RecordingService.h"
 #include "SampleMessages.h"
 
+#include "platform/remote/ChangeSetStream.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -20,6 +21,7 @@ using namespace lm::remote;
 
 using Check = std::function<void()>;
 Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(lm::RowSet)
 
 namespace {
 
@@ -50,6 +52,21 @@ QCborMap withMember(QCborMap map, const char *key, const QCborValue &value)
 {
     map.insert(QLatin1StringView(key), value);
     return map;
+}
+
+// Reads the written form straight from its bytes and the general way; both must agree with
+// the value that was written.
+template<class T>
+Check readDirectly(T value, std::optional<T> (*read)(QByteArrayView))
+{
+    return [value, read] {
+        const QByteArray bytes = wire::toCbor(value);
+        QCOMPARE(bytes, wire::encode(value).toCbor());
+        const std::optional<T> direct = read(bytes);
+        QVERIFY(direct.has_value());
+        QVERIFY(*direct == value);
+        QVERIFY(*direct == wire::decodeAs<T>(QCborValue::fromCbor(bytes)));
+    };
 }
 
 // What the server does with one frame after the handshake.
@@ -118,6 +135,151 @@ private slots:
     {
         QFETCH(Check, check);
         check();
+    }
+
+    void changeSetsReadDirectly_data()
+    {
+        QTest::addColumn<Check>("check");
+        QTest::newRow("change set") << readDirectly(samples::delta(), &wire::readDelta);
+        QTest::newRow("apply result") << readDirectly(samples::applyResult(), &wire::readApplyResult);
+        QTest::newRow("batch result") << readDirectly(samples::batchResult(), &wire::readBatchResult);
+        QTest::newRow("batch steps") << Check([] {
+            const QList<BatchStep> steps = samples::batchSteps();
+            const QByteArray args = wire::batchArgs(steps);
+            QCOMPARE(args, cbor(QCborMap{{QStringLiteral("steps"), wire::encode(steps)}}));
+            QVERIFY(wire::readBatchArgs(args) == steps);
+        });
+        QTest::newRow("request envelope") << Check([] {
+            const QByteArray args = wire::toCbor(samples::delta());
+            const QByteArray payload = encodeRequest(9, QLatin1String(Op::Apply), args);
+            Request request;
+            request.id = 9;
+            request.op = QLatin1String(Op::Apply);
+            request.args = wire::encode(samples::delta()).toMap();
+            QCOMPARE(payload, encodeRequest(request));
+            const std::optional<wire::RequestEnvelope> envelope = wire::readRequestEnvelope(payload);
+            QVERIFY(envelope.has_value());
+            QCOMPARE(envelope->id, 9);
+            QCOMPARE(envelope->op, QLatin1String(Op::Apply));
+            QCOMPARE(envelope->args.toByteArray(), args);
+        });
+    }
+    void changeSetsReadDirectly()
+    {
+        QFETCH(Check, check);
+        check();
+    }
+
+    // A save in the form our client writes is served straight from its bytes, with the reply
+    // the general way gives; any other form of it goes the general way.
+    void savesServedDirectly_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("direct");
+        const QCborMap delta = wire::encode(samples::delta()).toMap();
+        // 1.25 as a half float (QCborValue would write it as a double).
+        Delta halfFloat = samples::delta();
+        halfFloat.changes[0].newValues[0] = 1.25;
+        QByteArray halfFloatBytes = requestBytes(Op::Apply, wire::encode(halfFloat).toMap());
+        QVERIFY(halfFloatBytes.contains(QByteArray::fromHex("fb3ff4000000000000")));
+        halfFloatBytes.replace(QByteArray::fromHex("fb3ff4000000000000"), QByteArray::fromHex("f93d00"));
+        QCborMap reordered;
+        for (const char *key : {"maxErrors", "changes", "columns", "provider", "module"})
+            reordered.insert(QLatin1StringView(key), delta.value(QLatin1StringView(key)));
+        const QCborMap steps{{QStringLiteral("steps"), wire::encode(samples::batchSteps())}};
+
+        QTest::newRow("apply") << requestBytes(Op::Apply, delta) << true;
+        QTest::newRow("apply, members in another order") << requestBytes(Op::Apply, reordered) << true;
+        QTest::newRow("batch") << requestBytes(Op::Batch, steps) << true;
+        QTest::newRow("apply with a member of its own") << requestBytes(Op::Apply, withMember(delta, "comment", 1)) << false;
+        QTest::newRow("apply without maxErrors") << requestBytes(Op::Apply, [&] { QCborMap m = delta; m.remove(QStringLiteral("maxErrors")); return m; }()) << false;
+        QTest::newRow("half float in a row") << halfFloatBytes << false;
+        QTest::newRow("text with a byte order mark") << requestBytes(Op::Apply, withMember(delta, "provider", QStringLiteral("\uFEFFpFykz"))) << false;
+        QTest::newRow("batch with an envelope member of its own") << [&] {
+            QCborMap envelope = QCborValue::fromCbor(requestBytes(Op::Batch, steps)).toMap();
+            envelope.insert(QStringLiteral("trace"), 1);
+            return cbor(envelope);
+        }() << false;
+        QTest::newRow("fetch") << requestBytes(Op::Fetch, wire::encode(samples::fetchRequest()).toMap()) << false;
+    }
+    void savesServedDirectly()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, direct);
+        auto generalRecorder = std::make_shared<Recorder>();
+        RecordingService generalService(generalRecorder);
+        const Reply general = serveBytes(generalService, payload);
+        QVERIFY2(general.ok, qPrintable(general.errorMessage));
+
+        auto directRecorder = std::make_shared<Recorder>();
+        RecordingService directService(directRecorder);
+        const std::optional<Reply> served = serveDirect(directService, payload);
+        QCOMPARE(served.has_value(), direct);
+        if (!direct)
+            return;
+        QCOMPARE(encodeReply(*served), encodeReply(general));
+        QCOMPARE(directRecorder->takeOps(), generalRecorder->takeOps());
+        QVERIFY(directRecorder->delta == generalRecorder->delta);
+        QVERIFY(directRecorder->steps == generalRecorder->steps);
+    }
+
+    // Text from the database reaches the client as QString reads it, whatever the bytes.
+    void storedTextIsWrittenAsQStringReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("Chinese") << QByteArray("办公用品第1项");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "abc");
+        QTest::newRow("cut sequence") << QByteArray("ab\xE4\xB8");
+        QTest::newRow("overlong") << QByteArray("\xC0\x80x");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("stray continuation after ASCII run") << QByteArray("abcdefghij\x80");
+        QTest::newRow("zero byte") << QByteArray("a\0b", 3);
+    }
+    void storedTextIsWrittenAsQStringReadsIt()
+    {
+        QFETCH(QByteArray, utf8);
+        wire::RowSetWriter stored;
+        stored.beginRow(1);
+        stored.appendUtf8(utf8);
+        wire::RowSetWriter read;
+        read.beginRow(1);
+        read.appendText(QString::fromUtf8(utf8));
+        const QList<ColumnInfo> columns(1);
+        QCOMPARE(stored.finish(columns), read.finish(columns));
+    }
+
+    void rowSetsOfEveryShape_data()
+    {
+        QTest::addColumn<RowSet>("rows");
+        RowSet wide;
+        for (int i = 0; i < 300; ++i) {   // columns that take more room than is kept in front of the rows
+            ColumnInfo column;
+            column.name = QStringLiteral("Column%1").arg(i);
+            column.declaredType = QStringLiteral("VARCHAR(40)");
+            wide.columns << column;
+        }
+        wide.rows << Row(300, QStringLiteral("x"));
+        RowSet repeated;
+        repeated.columns = QList<ColumnInfo>(3);
+        for (int i = 0; i < 3000; ++i) {
+            // Texts that repeat, and texts alike in length, start and end that must not be taken for each other.
+            repeated.rows << Row{QStringLiteral("2008-08-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                                 QStringLiteral("AAAAAAAA%1BBBBBBBB").arg(i % 10), QStringLiteral("支出类别%1").arg(i % 20)};
+        }
+        QTest::newRow("sample") << samples::rowSet();
+        QTest::newRow("columns only") << RowSet{samples::rowSet().columns, {}};
+        QTest::newRow("wide") << wide;
+        QTest::newRow("repeated texts") << repeated;
+    }
+    void rowSetsOfEveryShape()
+    {
+        QFETCH(RowSet, rows);
+        const RowSet decoded = wire::decodeRowSet(wire::encodeRowSet(rows));
+        QVERIFY(decoded == rows);
+        QCOMPARE(cbor(QCborValue::fromCbor(wire::encodeRowSet(rows)).toMap().value(QStringLiteral("columns"))),
+                 wire::encode(rows.columns).toCbor());
     }
 
     void values_data()

@@ -1,6 +1,8 @@
 #include "ModuleTestSupport.h"
 
 #include "platform/core/Clock.h"
+#include "platform/remote/EncodedFetch.h"
+#include "platform/remote/RowSetStream.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/StatementLog.h"
 
@@ -69,6 +71,7 @@ private slots:
     void commandGuard_data();
     void commandGuard();
     void logKeepsNewestEntriesWithinLimit();
+    void logTextFollowsEveryEntry();
 
     void fetchMarksColumnsOfOtherTablesReadOnly();
     void fetchBindsParameters();
@@ -92,6 +95,8 @@ private slots:
     void getAccounts();
     void serverDates();
     void setFilter();
+    void encodedFetchIsTheFetchEncoded_data();
+    void encodedFetchIsTheFetchEncoded();
 
     void reportModuleUsesOwnAccountSet();
     void batchIsAllOrNothing();
@@ -142,6 +147,10 @@ void SessionTest::commandGuard_data()
     QTest::newRow("select with set in a string") << "select * from DQ where MC = 'Set'" << true << false;
     QTest::newRow("blank before update") << " update DQ where ID = 1" << false << false;
     QTest::newRow("insert") << "insert into DQ (ID, MC) values (-5, 'guard')" << false << false;
+    QTest::newRow("Chinese, no set") << "update 地区 where 名称 = '华东'" << false << true;
+    QTest::newRow("Chinese with set") << "update DQ set MC = '华东' where ID = -1" << false << false;
+    // Upper-casing, as the rule is written, turns the long s into S.
+    QTest::newRow("set with a long s") << "update DQ \u017Fet MC = 'x'" << false << false;
 }
 
 void SessionTest::commandGuard()
@@ -182,6 +191,37 @@ void SessionTest::logKeepsNewestEntriesWithinLimit()
     log.clear();
     log.addRefused(QStringLiteral("update x"));
     QCOMPARE(log.text(), QStringLiteral("Not Execute: update x\r\n\r\n"));
+}
+
+void SessionTest::logTextFollowsEveryEntry()
+{
+    // The log as it is described: each entry in front of the text before it, cut after
+    // MaxLength units; the text that textChanged carries is text() at that moment.
+    StatementLog log;
+    QStringList changedTexts;
+    connect(&log, &StatementLog::textChanged, &log, [&](const QString &text) { changedTexts << text; });
+    QString expected;
+    QStringList expectedTexts;
+    const auto add = [&](const QString &entry, bool refused) {
+        if (refused)
+            log.addRefused(entry);
+        else
+            log.addStatement(entry);
+        expected = ((refused ? QStringLiteral("Not Execute: ") : QString()) + entry + QStringLiteral("\r\n\r\n") + expected)
+                       .left(StatementLog::MaxLength);
+        expectedTexts << expected;
+        QCOMPARE(log.text(), expected);
+    };
+    for (int i = 0; i < 400; ++i)
+        add(QString(i * 37 % 700, QChar(u'甲' + i % 7)) + QString::number(i), i % 11 == 0);
+    add(QString(StatementLog::MaxLength + 3, QLatin1Char('x')), false);
+    add(QStringLiteral("select 1"), false);
+    log.clear();
+    expected.clear();
+    expectedTexts << QString();
+    QCOMPARE(log.text(), QString());
+    add(QStringLiteral("update x"), true);
+    QCOMPARE(changedTexts, expectedTexts);
 }
 
 void SessionTest::fetchMarksColumnsOfOtherTablesReadOnly()
@@ -512,6 +552,54 @@ void SessionTest::setFilter()
                 .contains(QStringLiteral("NoSuchSet")));
 }
 
+void SessionTest::encodedFetchIsTheFetchEncoded_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("default query, joined columns") << "pKh" << QString() << QString();
+    QTest::newRow("filtered") << "pZh" << QString() << "ID > 1";
+    QTest::newRow("command text") << "pTmp" << "select * from ZH order by ID" << QString();
+    QTest::newRow("refused: default columns missing") << "pZh" << "select ID from ZH" << QString();
+    QTest::newRow("refused: database error") << "pTmp" << "select * from NoSuchTable" << QString();
+    // Stored text that is not valid UTF-8 or starts with a byte order mark, blobs empty and
+    // not, and columns typed by their values.
+    QTest::newRow("values of every kind") << "pTmp"
+        << "select CAST(x'c3' AS TEXT) as cBad, CAST(x'efbbbf41' AS TEXT) as cMark, x'' as cEmpty,"
+           " x'00ff' as cBlob, '' as cBlank, null as cNull, 1.5 as cReal, -7 as cInt, MC || '号' as cText"
+           " from ZH order by ID" << QString();
+    QTest::newRow("no rows") << "pTmp" << "select * from ZH where ID < 0" << QString();
+}
+
+void SessionTest::encodedFetchIsTheFetchEncoded()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, text);
+    QFETCH(QString, filter);
+    static int sets = 0;
+    auto session = connectedSession(*m_install->context, QStringLiteral("enc%1").arg(++sets));
+    execute(*session, QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
+    execute(*session, QStringLiteral("insert into KH (ID, BH, MC, DQID, QMJE, YXJE) values (1, 'K01', '甲', 1, 100, 30)"));
+    execute(*session, QStringLiteral("insert into ZH (ID, MC) values (1, '现金')"));
+    execute(*session, QStringLiteral("insert into ZH (ID, MC) values (2, '银行')"));
+    if (!filter.isEmpty())
+        session->call(Module::Datas, QStringLiteral("SetFilter"), {datasCatalogue().find(provider)->dataset, filter});
+
+    FetchRequest request;
+    request.provider = provider;
+    request.commandText = text;
+    auto *encoded = dynamic_cast<EncodedFetch *>(session.get());
+    QVERIFY(encoded);
+    QByteArray bytes;
+    const QString error = errorOf([&] { bytes = encoded->fetchEncoded(request); });
+    QCOMPARE(error, errorOf([&] { session->fetch(request); }));
+    if (!error.isEmpty())
+        return;
+    const RowSet rows = session->fetch(request);
+    QCOMPARE(bytes, wire::encodeRowSet(rows));
+    QVERIFY(wire::decodeRowSet(bytes) == rows);
+}
+
 void SessionTest::reportModuleUsesOwnAccountSet()
 {
     auto first = connectedSession(*m_install->context, QStringLiteral("repA"));
@@ -585,6 +673,13 @@ void SessionTest::batchIsAllOrNothing()
         QCOMPARE(fetch(*session, QStringLiteral("pTmp"), QStringLiteral("select MC from DQ where ID = 1")).rows[0][0].toString(),
                  QStringLiteral("壹"));
     }
+
+    // A committed batch is reported as committed, even when a later step dropped the table
+    // an earlier one wrote to.
+    result = session->batch({applyStep({inserted({4, QStringLiteral("四")})}), executeStep(QStringLiteral("drop table DQ"), false)});
+    QVERIFY2(result.committed, qPrintable(result.error));
+    QVERIFY(result.applies[0].committed);
+    QCOMPARE(fetch(*session, QStringLiteral("pTmp"), QStringLiteral("select count(*) from sqlite_master where name = 'DQ'")).rows[0][0].toLongLong(), 0);
 }
 
 QTEST_GUILESS_MAIN(SessionTest)
