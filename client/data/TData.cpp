@@ -6,7 +6,7 @@
 
 namespace lm::client {
 
-struct TData::DataSetSpec
+struct TData::DataSetSetup
 {
     QString name;
     QString provider;       // empty: "p" + name
@@ -83,11 +83,11 @@ TData::TData(ClientConnection &connection, QObject *parent)
     : QObject(parent), m_service(connection)
 {
     for (const char *name : kStandardNames) {
-        DataSetSpec spec;
-        spec.name = QString::fromLatin1(name);
-        spec.provider = QLatin1Char('p') + spec.name;
-        applyDeparture(spec.name, spec.provider, spec.commandText, spec.packetSize, spec.params);
-        createDataSet(spec);
+        DataSetSetup setup;
+        setup.name = QString::fromLatin1(name);
+        setup.provider = QLatin1Char('p') + setup.name;
+        applyDeparture(setup.name, setup.provider, setup.commandText, setup.packetSize, setup.params);
+        createDataSet(setup);
     }
     m_tmp = &dataSet(QStringLiteral("Tmp"));
 }
@@ -98,24 +98,24 @@ TData::~TData()
         g_data = nullptr;
 }
 
-void TData::createDataSet(const DataSetSpec &spec)
+void TData::createDataSet(const DataSetSetup &setup)
 {
     auto *dataSet = new ClientDataSet(this);
-    dataSet->setObjectName(spec.name);
+    dataSet->setObjectName(setup.name);
     dataSet->setRemoteService(&m_service);
-    dataSet->setProviderName(spec.provider);
-    dataSet->setCommandText(spec.commandText);
-    dataSet->setPacketSize(spec.packetSize);
-    dataSet->setParams(spec.params);
+    dataSet->setProviderName(setup.provider);
+    dataSet->setCommandText(setup.commandText);
+    dataSet->setPacketSize(setup.packetSize);
+    dataSet->setParams(setup.params);
 
     auto *source = new DataSource(this);
-    source->setObjectName(QLatin1Char('s') + spec.name);
+    source->setObjectName(QLatin1Char('s') + setup.name);
     source->setDataSet(dataSet);
     // Formats are in place before any control or grid first reads a freshly opened dataset,
     // whether or not its controls are enabled.
     dataSet->setFieldSetup([this](ClientDataSet &opened) { prepareFields(opened); });
 
-    m_byName.insert(spec.name.toLower(), dataSet);
+    m_byName.insert(setup.name.toLower(), dataSet);
     m_sources.insert(dataSet, source);
     m_ordered.append(dataSet);
 

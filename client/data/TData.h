@@ -62,8 +62,8 @@ public:
     void prepareFields(ClientDataSet &dataSet);
 
 private:
-    struct DataSetSpec;
-    void createDataSet(const DataSetSpec &spec);
+    struct DataSetSetup;
+    void createDataSet(const DataSetSetup &setup);
     void addCalculatedFields(ClientDataSet &dataSet);
     void addPreloading(ClientDataSet &dataSet);
     void applyFieldRule(const QString &dataSetName, Field &field);

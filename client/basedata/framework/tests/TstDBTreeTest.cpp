@@ -12,7 +12,7 @@ using namespace lm::client;
 namespace {
 
 // Rows as "key/parent/name" separated by ";".
-RowSet codeRows(const QString &spec)
+RowSet codeRows(const QString &layout)
 {
     RowSet rows;
     for (const char *name : {"ItemType", "ParentCode", "TypeName"}) {
@@ -22,7 +22,7 @@ RowSet codeRows(const QString &spec)
         column.size = 50;
         rows.columns.append(column);
     }
-    for (const QString &row : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &row : layout.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = row.split(u'/');
         rows.rows.append({parts.value(0), parts.value(1), parts.value(2)});
     }
