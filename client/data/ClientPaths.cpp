@@ -1,7 +1,8 @@
 #include "client/data/ClientPaths.h"
 
+#include "platform/core/InstallRoot.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace lm::client {
 
@@ -20,10 +21,7 @@ QString ClientPaths::backupDir() const { return m_root + QStringLiteral("/Server
 
 QString ClientPaths::defaultInstallRoot(const QString &programDir)
 {
-    QDir parent(programDir);
-    if (parent.cdUp() && parent.exists(QStringLiteral("Client")))
-        return parent.absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lanmu");
+    return lm::defaultInstallRoot(programDir, QStringLiteral("Client"));
 }
 
 namespace {

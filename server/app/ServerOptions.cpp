@@ -1,8 +1,9 @@
 #include "server/app/ServerOptions.h"
 
+#include "platform/core/InstallRoot.h"
+
 #include <QCommandLineParser>
 #include <QDir>
-#include <QStandardPaths>
 
 namespace lm::server {
 
@@ -81,10 +82,7 @@ QString serverUsage()
 
 QString defaultInstallRoot(const QString &programDir)
 {
-    QDir parent(programDir);
-    if (parent.cdUp() && parent.exists(QStringLiteral("Server/data")))
-        return parent.absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lanmu");
+    return lm::defaultInstallRoot(programDir, QStringLiteral("Server/data"));
 }
 
 } // namespace lm::server
