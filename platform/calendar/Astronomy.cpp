@@ -117,8 +117,8 @@ double decimalYearOf(double jd)
 
 double deltaTSeconds(double y)
 {
-    // Espenak & Meeus fits; outside 1900-2050 the nearest segment is extended, which is
-    // only ever asked for by searches that start a few days outside the range.
+    // Espenak & Meeus fits; before 1900 the first segment is extended, which is only ever
+    // asked for by searches that start a few days before the range.
     if (y < 1920) {
         const double t = y - 1900;
         return -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t
@@ -141,8 +141,12 @@ double deltaTSeconds(double y)
         return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t
                + 0.000651814 * t * t * t * t + 0.00002373599 * t * t * t * t * t;
     }
-    const double t = y - 2000;
-    return 62.92 + 0.32217 * t + 0.005589 * t * t;
+    if (y < 2050) {
+        const double t = y - 2000;
+        return 62.92 + 0.32217 * t + 0.005589 * t * t;
+    }
+    const double u = (y - 1820) / 100;
+    return -20 + 32 * u * u - 0.5628 * (2150 - y);
 }
 
 double terrestrialToUniversal(double jdTT)

@@ -8,7 +8,7 @@
 
 namespace lm::astronomy {
 
-// TT - UT in seconds for a decimal year (polynomial fits to observed values; 1900-2050).
+// TT - UT in seconds for a decimal year (polynomial fits to observed values; 1900-2150).
 double deltaTSeconds(double decimalYear);
 
 double terrestrialToUniversal(double jdTT);

@@ -18,7 +18,10 @@ constexpr const char16_t *kNames[kCount] = {
 };
 
 // Days printed in the almanacs of the time where they differ from the day of the modern
-// computation in UTC+8 (Purple Mountain Observatory tables; 1912-1928 reckoned for Beijing).
+// computation in UTC+8 (Purple Mountain Observatory tables). Until 1928 the almanacs were
+// reckoned for the Beijing meridian, about 14 minutes behind UTC+8: that moves only a term of
+// the first quarter hour after midnight, to the day before. Every other term keeps the day of
+// its computed instant.
 struct PublishedDay
 {
     int year;
@@ -27,8 +30,6 @@ struct PublishedDay
     int day;
 };
 constexpr PublishedDay kPublishedDays[] = {
-    {1912, 21, 11, 23}, // 小雪, computed 22 Nov 23:48
-    {1913, 17, 9, 24},  // 秋分, computed 23 Sep 23:53
     {1917, 22, 12, 7},  // 大雪, computed 8 Dec 00:01
     {1927, 16, 9, 8},   // 白露, computed 9 Sep 00:05
     {1928, 11, 6, 21},  // 夏至, computed 22 Jun 00:06

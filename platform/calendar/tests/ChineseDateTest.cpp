@@ -1,8 +1,10 @@
 #include "AstronomicalCalendar.h"
 
+#include "platform/calendar/Astronomy.h"
 #include "platform/calendar/ChineseDate.h"
 #include "platform/calendar/SolarTerms.h"
 
+#include <QFile>
 #include <QMap>
 #include <QTest>
 
@@ -92,6 +94,7 @@ private slots:
     void solarTermDay();
     void solarTermMoment_data();
     void solarTermMoment();
+    void everyTermMatchesTheReferenceEphemeris();
     void everyYearHasItsTermsInCalendarOrder();
 
     void dayPillar_data();
@@ -234,9 +237,10 @@ void ChineseDateTest::solarTermDay_data()
     QTest::newRow("2014 惊蛰 00:02") << QStringLiteral("惊蛰") << QDate(2014, 3, 6);
     QTest::newRow("2016 小暑 00:03") << QStringLiteral("小暑") << QDate(2016, 7, 7);
     QTest::newRow("2021 冬至 23:59") << QStringLiteral("冬至") << QDate(2021, 12, 21);
+    // Minutes before midnight: the Beijing meridian of the almanacs before 1929 keeps the day.
+    QTest::newRow("1912 小雪 23:48") << QStringLiteral("小雪") << QDate(1912, 11, 22);
+    QTest::newRow("1913 秋分 23:53") << QStringLiteral("秋分") << QDate(1913, 9, 23);
     // Days as the almanacs of the time printed them.
-    QTest::newRow("1912 小雪") << QStringLiteral("小雪") << QDate(1912, 11, 23);
-    QTest::newRow("1913 秋分") << QStringLiteral("秋分") << QDate(1913, 9, 24);
     QTest::newRow("1917 大雪") << QStringLiteral("大雪") << QDate(1917, 12, 7);
     QTest::newRow("1927 白露") << QStringLiteral("白露") << QDate(1927, 9, 8);
     QTest::newRow("1928 夏至") << QStringLiteral("夏至") << QDate(1928, 6, 21);
@@ -277,6 +281,54 @@ void ChineseDateTest::solarTermMoment()
     const QDateTime computed = SolarTerms::moment(moment.date().year(), termNamed(term));
     QVERIFY2(qAbs(computed.secsTo(moment.addSecs(30))) <= 30,
              qPrintable(computed.toString(Qt::ISODate)));
+}
+
+// Every term of 1901-2050 against instants computed with an independent ephemeris; the
+// table's header names its source and the Delta T model it assumes.
+void ChineseDateTest::everyTermMatchesTheReferenceEphemeris()
+{
+    QFile file(QFINDTESTDATA("data/solar_terms_1901_2050.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.startsWith(u'#'))
+            continue;
+        const QStringList field = line.split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(field.size(), 5);
+        const int year = field[0].toInt();
+        const int term = field[1].toInt();
+        const QDateTime reference(QDate::fromString(field[2], Qt::ISODate),
+                                  QTime::fromString(field[3], Qt::ISODate), Qt::OffsetFromUTC,
+                                  8 * 3600);
+        QVERIFY2(reference.isValid(), qPrintable(line));
+        ++rows;
+
+        // The same Delta T, so that the comparison is of the sun's position alone.
+        const QDate date = reference.date();
+        const double decimalYear =
+            date.year() + (date.dayOfYear() - 1) / static_cast<double>(date.daysInYear());
+        QVERIFY2(qAbs(lm::astronomy::deltaTSeconds(decimalYear) - field[4].toDouble()) < 1.0,
+                 qPrintable(line));
+
+        const QDateTime moment = SolarTerms::moment(year, term);
+        QVERIFY2(qAbs(moment.secsTo(reference)) <= 60,
+                 qPrintable(line + QStringLiteral(" computed ") + moment.toString(Qt::ISODate)));
+
+        // The day is the reference's, but for a term within a minute of midnight, where the
+        // almanacs of record may have the other day, and for a term of the quarter hour after
+        // midnight until 1928, when the almanacs reckoned for the Beijing meridian.
+        const QDate day = SolarTerms::day(year, term);
+        if (day == date)
+            continue;
+        const int secondsIntoDay = reference.time().msecsSinceStartOfDay() / 1000;
+        const bool atMidnight = qMin(secondsIntoDay, 86400 - secondsIntoDay) < 60;
+        const bool beijingMeridian =
+            year <= 1928 && secondsIntoDay < 15 * 60 && day == date.addDays(-1);
+        QVERIFY2(atMidnight || beijingMeridian,
+                 qPrintable(line + QStringLiteral(" printed on ") + day.toString(Qt::ISODate)));
+    }
+    QCOMPARE(rows, 150 * SolarTerms::kCount);
 }
 
 void ChineseDateTest::everyYearHasItsTermsInCalendarOrder()
