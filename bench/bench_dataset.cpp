@@ -98,7 +98,7 @@ void serverFetchAlone(benchmark::State &state)
     for (auto _ : state) {
         remote::FetchRequest request;
         request.provider = QStringLiteral("pFykz");
-        const RowSet rows = data.service().fetch(request);
+        const RowSet rows = remote::fetchAll(data.service(), request);
         if (rows.rows.size() != LineCount)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.rows.constData());

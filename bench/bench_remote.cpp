@@ -97,7 +97,7 @@ void fetchLinesThroughServer(benchmark::State &state)
         FetchRequest request;
         request.provider = QStringLiteral("pFykz");
         request.commandText = LinesQuery;
-        const RowSet rows = client.fetch(request);
+        const RowSet rows = fetchAll(client, request);
         if (rows.rows.size() < LineCount)
             qFatal("fetched %lld rows", qlonglong(rows.rows.size()));
         benchmark::DoNotOptimize(rows.rows.constData());

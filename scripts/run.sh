@@ -9,10 +9,12 @@ SERVER="$ROOT/bin/LmServer"
 CLIENT="$ROOT/bin/LmClient"
 LOG="$ROOT/LmServer.log"
 
-# The process running this server program, if any (the server allows one copy per program file).
+# The process of this server program serving this install root, if any (one server per root;
+# tests run others on roots of their own).
 server_pid() {
   for proc in /proc/[0-9]*; do
-    if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$SERVER" ]; then
+    if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$SERVER" ] \
+      && tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF -- "$ROOT"; then
       basename "$proc"
       return 0
     fi

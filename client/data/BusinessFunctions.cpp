@@ -1,6 +1,6 @@
 #include "client/data/BusinessFunctions.h"
 
-#include "client/data/SqlText.h"
+#include "client/data/sql/Business.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Value.h"
@@ -14,11 +14,6 @@ namespace {
 // other one got its number. The bound only stops a counter that someone keeps resetting.
 constexpr int kNumberAttempts = 100;
 
-QString counterCondition(const QVariant &read)
-{
-    return read.isNull() ? QStringLiteral("MaxNo IS NULL") : QStringLiteral("MaxNo = ") + SqlText::literal(read);
-}
-
 qint64 integerId(const QString &text, const char *what)
 {
     bool ok = false;
@@ -29,10 +24,10 @@ qint64 integerId(const QString &text, const char *what)
 }
 
 // Reads the counter row; false when there is none.
-bool readCounter(ClientDataSet &ds, const QString &quotedKey, QVariant &value)
+bool readCounter(ClientDataSet &ds, const QString &counterKey, QVariant &value)
 {
     ds.close();
-    ds.setCommandText(QStringLiteral("Select MaxNo from MaxBillNo where TableName=") + quotedKey);
+    ds.setCommandText(sql::readBillCounter(counterKey));
     ds.open();
     const bool found = !ds.isEmpty();
     value = found ? ds.field(0)->value() : QVariant();
@@ -56,22 +51,21 @@ QString NextBillNo(const QString &prefix, const QString &date, const QString &ke
         throw DataError(QStringLiteral("'%1'不是有效的日期，无法取单号").arg(date));
     const QString yearMonth = formatDate(day).left(4) + formatDate(day).mid(5, 2);
     const QString stem = prefix + yearMonth;
-    const QString quotedKey = SqlText::quote(key + yearMonth);
+    const QString counterKey = key + yearMonth;
     const int width = prefix == QLatin1String("X") ? 5 : 4;
     const qint64 last = width == 5 ? 99999 : 9999;
     const auto numbered = [&](qint64 counter) { return stem + QString::number(counter).rightJustified(width, u'0'); };
 
     for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
         QVariant read;
-        if (!readCounter(ds, quotedKey, read)) {
+        if (!readCounter(ds, counterKey, read)) {
             try {
-                if (runStatement(ds, QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (") + quotedKey
-                                         + QStringLiteral(",2)")) == 1)
+                if (runStatement(ds, sql::startBillCounter(counterKey)) == 1)
                     return numbered(1);
             } catch (const DataError &) {
                 // Another client started the month first: take the counter it left.
                 QVariant unused;
-                if (!readCounter(ds, quotedKey, unused))
+                if (!readCounter(ds, counterKey, unused))
                     throw;
             }
             continue;
@@ -81,19 +75,15 @@ QString NextBillNo(const QString &prefix, const QString &date, const QString &ke
         if (counter == 0)
             counter = 1;
         if (counter < 0)
-            throw DataError(QStringLiteral("单号计数器%1的值%2无效").arg(key + yearMonth).arg(counter));
+            throw DataError(QStringLiteral("单号计数器%1的值%2无效").arg(counterKey).arg(counter));
         if (counter > last)
             throw DataError(QStringLiteral("%1年%2月的单号已用完（最多%3张），不能再取新单号！")
                                 .arg(yearMonth.left(4), yearMonth.mid(4))
                                 .arg(last));
-        const qint64 advanced = runStatement(
-            ds, QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2 and %3")
-                    .arg(counter + 1)
-                    .arg(quotedKey, counterCondition(read)));
-        if (advanced == 1)
+        if (runStatement(ds, sql::advanceBillCounter(counterKey, read, counter + 1)) == 1)
             return numbered(counter);
     }
-    throw DataError(QStringLiteral("取单号失败：计数器%1一直被其他用户修改，请稍后再试").arg(key + yearMonth));
+    throw DataError(QStringLiteral("取单号失败：计数器%1一直被其他用户修改，请稍后再试").arg(counterKey));
 }
 
 int billNoId(const QString &number)
@@ -111,11 +101,7 @@ int billNoId(const QString &number)
 
 double StockOnHand(const QString &itemId, const QString &date, const QString &warehouseId, ClientDataSet &ds)
 {
-    const QString statement =
-        QStringLiteral(" select sum(flag*sl) as qty From Inv_ItemList  where 1=1  and hpid =%1 and RQ <= %2  and CKID = %3  ")
-            .arg(integerId(itemId, "货品"))
-            .arg(SqlText::dateLiteral(date))
-            .arg(integerId(warehouseId, "仓库"));
+    const QString statement = sql::stockOnHand(integerId(itemId, "货品"), date, integerId(warehouseId, "仓库"));
     ds.close();
     ds.setCommandText(statement);
     ds.open();
@@ -127,9 +113,7 @@ double StockOnHand(const QString &itemId, const QString &date, const QString &wa
 void LoadCodeList(QStringList &list, const QString &name, ClientDataSet &ds)
 {
     ds.close();
-    ds.setCommandText(QStringLiteral(" select TypeName from Pub_Project  where ParentCode = "
-                                     "(select ItemType from Pub_Project where TypeName=")
-                      + SqlText::quote(name) + u')');
+    ds.setCommandText(sql::codeList(name));
     ds.open();
     const Field *typeName = ds.fieldByName(QStringLiteral("TypeName"));
     for (ds.first(); !ds.eof(); ds.next())

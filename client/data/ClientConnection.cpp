@@ -19,25 +19,25 @@ ClientConnection::~ClientConnection() = default;
 
 void ClientConnection::open()
 {
-    if (!m_service)
-        m_service = m_connector(m_host, m_port);
+    if (!m_session)
+        m_session = m_connector(m_host, m_port);
 }
 
 void ClientConnection::close()
 {
-    m_service.reset();
+    m_session.reset();
 }
 
-remote::RemoteService &ClientConnection::service() const
+remote::ServedSession &ClientConnection::session() const
 {
-    if (!m_service)
+    if (!m_session)
         throw ConnectionError(QStringLiteral("没有连接到服务器"));
-    return *m_service;
+    return *m_session;
 }
 
 int ClientConnection::connectAct(const QString &accountNo)
 {
-    const QVariant result = service().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
+    const QVariant result = session().data().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
                                            {QString(), accountNo, QString(), QString()});
     bool ok = false;
     const int value = result.toInt(&ok);
@@ -46,7 +46,7 @@ int ClientConnection::connectAct(const QString &accountNo)
 
 ClientConnection::Connector ClientConnection::tcpConnector()
 {
-    return [](const QString &host, quint16 port) -> std::unique_ptr<remote::RemoteService> {
+    return [](const QString &host, quint16 port) -> std::unique_ptr<remote::ServedSession> {
         auto client = std::make_unique<remote::RemoteClient>();
         client->connectToServer(host, port);
         return client;

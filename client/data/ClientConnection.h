@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/ServedSession.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ public:
     // Makes a session on the server at host:port; throws lm::DataError (ConnectionError when
     // the server cannot be reached). Programs connect over TCP; tests may hand out sessions
     // of an in-process server.
-    using Connector = std::function<std::unique_ptr<remote::RemoteService>(const QString &host, quint16 port)>;
+    using Connector = std::function<std::unique_ptr<remote::ServedSession>(const QString &host, quint16 port)>;
 
     explicit ClientConnection(Connector connector = tcpConnector());
     ~ClientConnection();
@@ -30,10 +30,10 @@ public:
     // Throws what the connector throws; afterwards isOpen() tells whether a session exists.
     void open();
     void close();
-    bool isOpen() const { return m_service != nullptr; }
+    bool isOpen() const { return m_session != nullptr; }
 
     // The open session; throws ConnectionError when the connection is closed.
-    remote::RemoteService &service() const;
+    remote::ServedSession &session() const;
 
     // ConnectAct: points the session at an account set; 0 on success, another value on failure.
     int connectAct(const QString &accountNo);
@@ -42,7 +42,7 @@ public:
 
 private:
     Connector m_connector;
-    std::unique_ptr<remote::RemoteService> m_service;
+    std::unique_ptr<remote::ServedSession> m_session;
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port;
 };

@@ -4,14 +4,24 @@
 
 namespace lm::client {
 
-remote::RemoteService &ConnectionService::current() const
+remote::DataService &ConnectionService::current() const
 {
-    return m_connection.service();
+    return m_connection.session().data();
 }
 
-RowSet ConnectionService::fetch(const remote::FetchRequest &request)
+remote::FetchPacket ConnectionService::fetch(const remote::FetchRequest &request)
 {
     return current().fetch(request);
+}
+
+remote::FetchPacket ConnectionService::fetchMore(qint64 cursor, int packetSize)
+{
+    return current().fetchMore(cursor, packetSize);
+}
+
+void ConnectionService::closeCursor(qint64 cursor)
+{
+    current().closeCursor(cursor);
 }
 
 remote::ApplyResult ConnectionService::apply(const remote::Delta &delta)
@@ -34,54 +44,9 @@ QVariant ConnectionService::call(remote::Module module, const QString &method, c
     return current().call(module, method, args);
 }
 
-QList<remote::AccountSetInfo> ConnectionService::listAccountSets()
+remote::LoginResult ConnectionService::login(const QString &userCode, const QString &password)
 {
-    return current().listAccountSets();
-}
-
-void ConnectionService::createAccountSet(const remote::AccountSetInfo &info)
-{
-    current().createAccountSet(info);
-}
-
-void ConnectionService::renameAccountSet(const QString &code, const QString &newName)
-{
-    current().renameAccountSet(code, newName);
-}
-
-void ConnectionService::deleteAccountSet(const QString &code)
-{
-    current().deleteAccountSet(code);
-}
-
-qint64 ConnectionService::beginBackup(const QString &code)
-{
-    return current().beginBackup(code);
-}
-
-QByteArray ConnectionService::backupChunk(qint64 offset, int maxBytes)
-{
-    return current().backupChunk(offset, maxBytes);
-}
-
-void ConnectionService::endBackup()
-{
-    current().endBackup();
-}
-
-void ConnectionService::beginRestore(const remote::AccountSetInfo &target)
-{
-    current().beginRestore(target);
-}
-
-void ConnectionService::restoreChunk(const QByteArray &bytes)
-{
-    current().restoreChunk(bytes);
-}
-
-void ConnectionService::finishRestore()
-{
-    current().finishRestore();
+    return current().login(userCode, password);
 }
 
 } // namespace lm::client

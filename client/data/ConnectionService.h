@@ -1,41 +1,33 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/DataService.h"
 
 namespace lm::client {
 
 class ClientConnection;
 
-// The session a ClientConnection holds at the moment of each call, as a RemoteService that
-// datasets can keep a pointer to: reconnecting replaces the session behind the connection,
-// and the datasets follow without being told. Calls throw ConnectionError while the
-// connection is closed.
-class ConnectionService final : public remote::RemoteService
+// The data calls of the session a ClientConnection holds at the moment of each call, as a
+// DataService that datasets can keep a pointer to: reconnecting replaces the session behind
+// the connection, and the datasets follow without being told. Calls throw ConnectionError
+// while the connection is closed.
+class ConnectionService final : public remote::DataService
 {
 public:
     explicit ConnectionService(ClientConnection &connection) : m_connection(connection) {}
 
     ClientConnection &connection() const { return m_connection; }
 
-    RowSet fetch(const remote::FetchRequest &request) override;
+    remote::FetchPacket fetch(const remote::FetchRequest &request) override;
+    remote::FetchPacket fetchMore(qint64 cursor, int packetSize) override;
+    void closeCursor(qint64 cursor) override;
     remote::ApplyResult apply(const remote::Delta &delta) override;
     qint64 execute(const remote::ExecuteRequest &request) override;
     remote::BatchResult batch(const QList<remote::BatchStep> &steps) override;
     QVariant call(remote::Module module, const QString &method, const QVariantList &args) override;
-
-    QList<remote::AccountSetInfo> listAccountSets() override;
-    void createAccountSet(const remote::AccountSetInfo &info) override;
-    void renameAccountSet(const QString &code, const QString &newName) override;
-    void deleteAccountSet(const QString &code) override;
-    qint64 beginBackup(const QString &code) override;
-    QByteArray backupChunk(qint64 offset, int maxBytes) override;
-    void endBackup() override;
-    void beginRestore(const remote::AccountSetInfo &target) override;
-    void restoreChunk(const QByteArray &bytes) override;
-    void finishRestore() override;
+    remote::LoginResult login(const QString &userCode, const QString &password) override;
 
 private:
-    remote::RemoteService &current() const;
+    remote::DataService &current() const;
 
     ClientConnection &m_connection;
 };

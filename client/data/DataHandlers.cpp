@@ -2,6 +2,7 @@
 
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Tables.h"
 #include "platform/core/FloatFormat.h"
 #include "platform/core/Value.h"
 
@@ -41,7 +42,7 @@ void ZeroToEmpty(Field &field, QString &text, bool)
 qint64 nextFreeId(TData &data, ClientDataSet &dataSet, const QString &table)
 {
     qint64 next = VarToInt64Def(
-        QueryScalar(data, QStringLiteral("select coalesce(max(ID)+1, 1) from ") + table + QStringLiteral(" where ID > 0")));
+        QueryScalar(data, sql::nextFreeId(table)));
     const Field *id = dataSet.findField(kId);
     if (!id || !dataSet.isActive())
         return next;

@@ -2,6 +2,8 @@
 
 #include "client/data/SqlText.h"
 #include "client/data/TData.h"
+#include "client/data/sql/References.h"
+#include "client/data/sql/Tables.h"
 #include "platform/core/Errors.h"
 
 namespace lm::client {
@@ -134,22 +136,21 @@ void TableToSqlScript(TData &data, const QString &table, QStringList &lines)
 {
     ClientDataSet &tmp = data.Tmp();
     tmp.close();
-    tmp.setCommandText(QStringLiteral("select * from ") + table);
+    tmp.setCommandText(sql::tableRows(table));
     tmp.open();
     if (!tmp.isActive() || tmp.isEmpty())
         return;
-    lines.append(QStringLiteral("delete from ") + table);
+    lines.append(sql::deleteAllRows(table));
 
     QStringList names;
     for (const Field *field : tmp.fields())
         names.append(field->fieldName());
-    const QString columns = QStringLiteral("insert into ") + table + u'(' + names.join(u',') + QStringLiteral(") ");
 
     for (tmp.first(); !tmp.eof(); tmp.next()) {
         QStringList values;
         for (const Field *field : tmp.fields())
             values.append(scriptValue(*field, values.isEmpty()));
-        lines.append(columns + QStringLiteral("Values(") + values.join(u',') + QStringLiteral(") \r\n"));
+        lines.append(sql::scriptRow(table, names, values) + QStringLiteral("\r\n"));
     }
 }
 
@@ -158,43 +159,25 @@ namespace {
 struct ReferenceCheck
 {
     const char *code;
-    std::initializer_list<const char *> counts; // each followed by the row's ID
+    const sql::Statement<qint64> *countsById;   // null for the user groups, counted by name
     const char *message;
 };
 
 const char kReferenced[] = "该数据已被引用,不能删除！";
 
 const ReferenceCheck kChecks[] = {
-    {"HP",
-     {" select count(*) from CGSH where hpid = ", " select count(*) from XSKD where hpid = ",
-      " select count(*) from KCPD where hpid = "},
-     kReferenced},
-    {"HPLB", {" select count(*) from HP where hplbid = "}, kReferenced},
-    {"CUST", {" select count(*) from XSKDZB where khid = ", " select count(*) from XSTHZB where khid = "}, kReferenced},
-    {"CK",
-     {" select count(*) from CGSHZB where ckid = ", " select count(*) from LLZB where ckid = ",
-      " select count(*) from KCPDZB where ckid = ", " select count(*) from CKDBZB where DCCID = ",
-      " select count(*) from CKDBZB where DRCID = "},
-     "仓库可能被单据引用,不能删除！"},
-    {"PUR", {" select count(*) from CGSHZB where gysid = ", " select count(*) from CGTHZB where gysid = "}, kReferenced},
-    {"ITEMTYPE", {" select count(*) from hp where hplbid = "}, kReferenced},
-    {"DEPT",
-     {" select count(*) from CK where F1 = ", " select count(*) from AppUserGroup where bmid = ",
-      " select count(*) from YG where bmid = "},
-     "部门可能被【仓库，员工，用户组】引用,不能删除！"},
-    {"YHZ", {" select count(*) from AppUser where gName = "}, "用户组被【用户管理】引用,不能删除！"},
+    {"HP", &sql::itemReferences, kReferenced},
+    {"HPLB", &sql::itemCategoryReferences, kReferenced},
+    {"CUST", &sql::customerReferences, kReferenced},
+    {"CK", &sql::warehouseReferences, "仓库可能被单据引用,不能删除！"},
+    {"PUR", &sql::supplierReferences, kReferenced},
+    {"ITEMTYPE", &sql::itemTypeReferences, kReferenced},
+    {"DEPT", &sql::departmentReferences, "部门可能被【仓库，员工，用户组】引用,不能删除！"},
+    {"YHZ", nullptr, "用户组被【用户管理】引用,不能删除！"},
     // Money accounts and income/expense categories: a deleted one would take the vouchers'
     // amounts out of the ledgers.
-    {"ZH",
-     {" select count(*) from SFKFS where ZHID = ", " select count(*) from FYKZZB where ZHID = ",
-      " select count(*) from QTSRZB where ZHID = ", " select count(*) from CGSHZB where ZHID = ",
-      " select count(*) from CGTHZB where ZHID = ", " select count(*) from CGFKZB where ZHID = ",
-      " select count(*) from XSKDZB where ZHID = ", " select count(*) from XSTHZB where ZHID = ",
-      " select count(*) from XSSKZB where ZHID = ", " select count(*) from YHCKQK where ZCZHID = ",
-      " select count(*) from YHCKQK where ZRZHID = "},
-     kReferenced},
-    {"SRZCLB", {" select count(*) from FYKZ where SRZCLBID = ", " select count(*) from QTSR where SRZCLBID = "},
-     kReferenced},
+    {"ZH", &sql::moneyAccountReferences, kReferenced},
+    {"SRZCLB", &sql::incomeExpenseCategoryReferences, kReferenced},
 };
 
 } // namespace
@@ -209,22 +192,19 @@ QString dataReferencedMessage(TData &data, const QString &code, const QString &i
     if (!check)
         throw DataError(QStringLiteral("没有'%1'的引用检查").arg(code));
 
-    QString value;
-    if (upper == QLatin1String("YHZ")) {
-        value = SqlText::quote(id);
+    QString counts;
+    if (!check->countsById) {
+        counts = sql::userGroupReferences(id);
     } else {
         bool ok = false;
         const qint64 number = id.trimmed().toLongLong(&ok);
         if (!ok)
             throw DataError(QStringLiteral("'%1'不是有效的编号").arg(id));
-        value = QString::number(number);
+        counts = (*check->countsById)(number);
     }
-    QStringList counts;
-    for (const char *count : check->counts)
-        counts.append(QString::fromLatin1(count) + value);
 
     PooledDataSet query(data);
-    query->setCommandText(counts.join(QStringLiteral(" union ")));
+    query->setCommandText(counts);
     query->open();
     for (query->first(); !query->eof(); query->next())
         if (query->field(0)->asInteger() > 0)

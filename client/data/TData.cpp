@@ -1,6 +1,7 @@
 #include "client/data/TData.h"
 
 #include "client/data/SharedData.h"
+#include "client/data/sql/DataModule.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Value.h"
 
@@ -31,9 +32,6 @@ const char *const kStandardNames[] = {
     "CompanyInfo", "TableColumns", "Yg_Pict",
 };
 
-const QString kSettlementHistory = QStringLiteral(
-    "select Z.DJBH,Z.RQ,Z.JE as ZJE,M.JE as BCJE from XSSKZB Z,XSSK M where Z.ID=M.ZBID");
-
 // Where a dataset departs from "provider p + name, no command text, 50 rows per packet".
 void applyDeparture(const QString &name, QString &provider, QString &commandText, int &packetSize,
                     QVariantMap &params)
@@ -42,11 +40,11 @@ void applyDeparture(const QString &name, QString &provider, QString &commandText
     if (is("Tmp")) {
         packetSize = -1;
     } else if (is("AppUser")) {
-        commandText = QStringLiteral("select * from AppUser");
+        commandText = sql::appUsers();
     } else if (is("AppGroupDesktopClass")) {
-        commandText = QStringLiteral("select * from AppGroupDesktopClass");
+        commandText = sql::appGroupDesktopClasses();
     } else if (is("AppMenu")) {
-        commandText = QStringLiteral("select * from AppMenu order by mIndex");
+        commandText = sql::appMenu();
         packetSize = -1;
     } else if (is("Hpkc") || is("Hpsj")) {
         packetSize = 5;
@@ -54,14 +52,13 @@ void applyDeparture(const QString &name, QString &provider, QString &commandText
         provider = QLatin1Char('p') + name.chopped(4);
     } else if (is("XsSkgc") || is("CgFkgc") || is("XsThgc")) {
         provider = QStringLiteral("pTmp");
-        commandText = kSettlementHistory;
+        commandText = sql::settlementHistory();
     } else if (is("QtkcbdHpHelp")) {
         provider = QStringLiteral("pTmp");
-        commandText = QStringLiteral(
-            "select H.BH as aBH, H.PM as aPM, H.DW as aDW from HP H,QTKCBD Q where H.ID=Q.HPID");
+        commandText = sql::otherStockChangeItems();
     } else if (is("QProducts")) {
         provider = QStringLiteral("pPub");
-        commandText = QStringLiteral("SELECT BH,PM,GG from Hp order by BH");
+        commandText = sql::productList();
     } else if (is("cdsQryPub")) {
         provider = QStringLiteral("pQryPub");
     } else if (is("cdsPub")) {
@@ -102,7 +99,7 @@ void TData::createDataSet(const DataSetSetup &setup)
 {
     auto *dataSet = new ClientDataSet(this);
     dataSet->setObjectName(setup.name);
-    dataSet->setRemoteService(&m_service);
+    dataSet->setDataService(&m_service);
     dataSet->setProviderName(setup.provider);
     dataSet->setCommandText(setup.commandText);
     dataSet->setPacketSize(setup.packetSize);
@@ -156,7 +153,7 @@ ClientDataSet &TData::GetTempDataSet()
     }
     auto *member = new ClientDataSet(this);
     member->setObjectName(QStringLiteral("TMP%1").arg(m_pool.size()));
-    member->setRemoteService(&m_service);
+    member->setDataService(&m_service);
     member->setProviderName(QStringLiteral("pTmp"));
     member->setPacketSize(-1);
     m_pool.push_back(member);
@@ -170,7 +167,7 @@ void TData::setAuditLevels(int levels)
 
 void TData::loadAuditLevels()
 {
-    setAuditLevels(int(VarToInt64Def(QueryScalar(*this, QStringLiteral("select fAuditNum from CompanyInfo")))));
+    setAuditLevels(int(VarToInt64Def(QueryScalar(*this, sql::auditLevels()))));
 }
 
 TData &Data()

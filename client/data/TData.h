@@ -29,7 +29,7 @@ public:
 
     ClientConnection &connection() const { return m_service.connection(); }
     // Cn as the datasets see it: the connection's session at the time of each call.
-    remote::RemoteService &service() { return m_service; }
+    remote::DataService &service() { return m_service; }
 
     // A dataset by name, without regard to case; dataSet() raises DataError for a name the
     // module does not hold.

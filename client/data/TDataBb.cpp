@@ -24,7 +24,7 @@ TDataBb::TDataBb(ClientConnection &connection, QObject *parent)
         const QString dataSetName = QString::fromLatin1(name);
         auto *dataSet = new ClientDataSet(this);
         dataSet->setObjectName(dataSetName);
-        dataSet->setRemoteService(&m_service);
+        dataSet->setDataService(&m_service);
         dataSet->setModule(remote::Module::DatasBb);
         dataSet->setProviderName(QLatin1Char('p') + dataSetName);
         dataSet->setPacketSize(50);

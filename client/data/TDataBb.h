@@ -22,7 +22,7 @@ class TDataBb : public QObject
 public:
     explicit TDataBb(ClientConnection &connection, QObject *parent = nullptr);
 
-    remote::RemoteService &service() { return m_service; }
+    remote::DataService &service() { return m_service; }
 
     ClientDataSet &dataSet(const QString &name) const;   // DataError for an unknown name
     ClientDataSet *findDataSet(const QString &name) const;

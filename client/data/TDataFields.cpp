@@ -4,7 +4,7 @@
 #include "client/data/TData.h"
 
 #include "client/data/SharedData.h"
-#include "client/data/SqlText.h"
+#include "client/data/sql/DataModule.h"
 #include "platform/core/FloatFormat.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/StrUtil.h"
@@ -175,8 +175,7 @@ QVariant TData::orderNumberOf(ClientDataSet &lines)
     const Field *self = lines.findField(QStringLiteral("cDDBH"));
     if (self && !self->asString().isEmpty())
         return self->value();
-    return QueryScalar(*this, QStringLiteral("select DJBH from CGDDZB where ID = ")
-                                  + SqlText::literal(orderId->asInteger()));
+    return QueryScalar(*this, sql::orderNumber(orderId->asInteger()));
 }
 
 void TData::addPreloading(ClientDataSet &dataSet)

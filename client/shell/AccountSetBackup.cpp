@@ -67,7 +67,7 @@ void backupAccountSet(client::ClientConnection &connection, const client::Client
         widgets::showMessage(accountSetFailure(failed, QStringLiteral("文件已存在：") + target));
         return;
     }
-    remote::RemoteService &service = connection.service();
+    remote::AccountSetService &service = connection.session().accountSets();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         widgets::showMessage(accountSetFailure(failed, file.errorString()));
@@ -121,7 +121,7 @@ void restoreAccountSet(client::ClientConnection &connection, const client::Clien
         parent, {QStringLiteral("恢复数据"), paths.backupDir(), QString(), QStringLiteral("mdb|*.mdb")});
     if (source.isEmpty())
         return;
-    remote::RemoteService &service = connection.service();
+    remote::AccountSetService &service = connection.session().accountSets();
     QStringList existing;
     for (const remote::AccountSetInfo &row : service.listAccountSets())
         existing << row.code;

@@ -4,6 +4,7 @@
 #include "client/shell/AccountSetForms.h"
 #include "client/shell/AccountSetInput.h"
 #include "client/shell/Pictures.h"
+#include "platform/core/Errors.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -94,7 +95,7 @@ void AccountSetDialog::loadAccountSets(const QString &current)
     m_model->removeRows(0, m_model->rowCount());
     {
         widgets::WaitCursor wait;
-        m_rows = m_connection.service().listAccountSets();
+        m_rows = m_connection.session().accountSets().listAccountSets();
     }
     int currentRow = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -119,7 +120,7 @@ void AccountSetDialog::newAccountSet()
     const remote::AccountSetInfo info = dialog.info();
     try {
         widgets::WaitCursor wait;
-        m_connection.service().createAccountSet(info);
+        m_connection.session().accountSets().createAccountSet(info);
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("新建帐套出错！"), e.message()));
         loadAccountSets(currentCode());
@@ -141,7 +142,7 @@ void AccountSetDialog::deleteAccountSet()
         return;
     try {
         widgets::WaitCursor wait;
-        m_connection.service().deleteAccountSet(code);
+        m_connection.session().accountSets().deleteAccountSet(code);
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("删除帐套出错！"), e.message()));
         loadAccountSets(code);
@@ -160,7 +161,7 @@ void AccountSetDialog::renameAccountSet()
         return;
     try {
         widgets::WaitCursor wait;
-        m_connection.service().renameAccountSet(code, dialog.name());
+        m_connection.session().accountSets().renameAccountSet(code, dialog.name());
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("修改帐套名称出错！"), e.message()));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 #include "platform/widgets/Form.h"
 
 class QAction;

@@ -1,7 +1,7 @@
 #include "client/shell/MenuRights.h"
 
-#include "client/data/SqlText.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Shell.h"
 
 namespace lm::shell {
 
@@ -9,8 +9,7 @@ QSet<QString> grantedObjects(client::TData &data, const QString &groupName)
 {
     ClientDataSet &rights = data.dataSet(QStringLiteral("Tmpl"));
     rights.close();
-    rights.setCommandText(QStringLiteral("select * from Sys_GroupFuncRight where UserGroupNo = ")
-                          + SqlText::quote(groupName));
+    rights.setCommandText(client::sql::groupRights(groupName));
     rights.open();
     QSet<QString> granted;
     const Field *object = rights.fieldByName(QStringLiteral("ObjectName"));

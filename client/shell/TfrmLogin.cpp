@@ -4,8 +4,8 @@
 #include "client/data/ClientConnection.h"
 #include "client/data/SharedData.h"
 #include "client/data/ClientPaths.h"
-#include "client/data/SqlText.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Shell.h"
 #include "client/shell/DemoData.h"
 #include "client/shell/Pictures.h"
 #include "client/shell/Product.h"
@@ -163,7 +163,7 @@ void TfrmLogin::updateOk()
 void TfrmLogin::confirm()
 {
     client::PooledDataSet user(m_data);
-    user->setCommandText(QStringLiteral("select * from AppUser where uCode = ") + SqlText::quote(m_code->currentText()));
+    user->setCommandText(client::sql::loginUser(m_code->currentText()));
     user->open();
     const QString title = QStringLiteral("系统登录");
     if (user->isEmpty()) {

@@ -5,6 +5,8 @@
 #include "client/data/ClientPaths.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Shell.h"
+#include "client/data/sql/Tables.h"
 #include "client/shell/AccountSetBackup.h"
 #include "client/shell/MenuRights.h"
 #include "client/shell/Product.h"
@@ -327,8 +329,8 @@ void TfrmMain::notAvailable()
 void TfrmMain::computeDefaults()
 {
     client::AppContext &context = client::appContext();
-    context.DefaultWarehouseId = client::QueryScalar(m_data, QStringLiteral("select ID from CK order by XH limit 1")).toInt();
-    context.DefaultPriceGradeId = client::QueryScalar(m_data, QStringLiteral("select ID from SJZL order by XH limit 1")).toInt();
+    context.DefaultWarehouseId = client::QueryScalar(m_data, client::sql::defaultWarehouse()).toInt();
+    context.DefaultPriceGradeId = client::QueryScalar(m_data, client::sql::defaultPriceGrade()).toInt();
 }
 
 // "初始化": empties the tables listed in TableList.txt, without asking and without a message.
@@ -336,7 +338,7 @@ void TfrmMain::initialise()
 {
     for (const QString &table : readTextLines(QStringLiteral("TableList.txt"))) {
         if (!table.trimmed().isEmpty())
-            client::ExecSqlCommand(m_data, QStringLiteral("delete from ") + table.trimmed());
+            client::ExecSqlCommand(m_data, client::sql::deleteAllRows(table.trimmed()));
     }
 }
 

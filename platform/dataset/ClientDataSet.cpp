@@ -147,9 +147,8 @@ RowSet ClientDataSet::fetch()
     request.provider = m_provider;
     request.commandText = m_commandText;
     request.params = m_params;
-    // The session has no call for further packets, so every row is asked for at once.
-    request.packetSize = -1;
-    RowSet rows = m_service->fetch(request);
+    // Every row is read at once, packet after packet.
+    RowSet rows = remote::fetchAll(*m_service, request);
     if (m_events.afterGetRecords)
         m_events.afterGetRecords(*this);
     return rows;

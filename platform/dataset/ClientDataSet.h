@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSetEvents.h"
 #include "platform/dataset/Field.h"
+#include "platform/remote/DataService.h"
 
 #include <QCollator>
 #include <QObject>
@@ -37,8 +38,8 @@ public:
     QString name() const { return objectName(); }
 
     // ---- Connection and query
-    void setRemoteService(remote::RemoteService *service) { m_service = service; }
-    remote::RemoteService *remoteService() const { return m_service; }
+    void setDataService(remote::DataService *service) { m_service = service; }
+    remote::DataService *dataService() const { return m_service; }
     void setModule(remote::Module module) { m_module = module; }
     remote::Module module() const { return m_module; }
     void setProviderName(const QString &provider) { m_provider = provider; }
@@ -265,7 +266,7 @@ private:
     void detach(DataSource *source);
 
     // Connection
-    remote::RemoteService *m_service = nullptr;
+    remote::DataService *m_service = nullptr;
     remote::Module m_module = remote::Module::Datas;
     QString m_provider;
     QString m_commandText;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/DataTypes.h"
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 
 #include <QFlags>
 #include <QString>

@@ -1,6 +1,10 @@
 #include "platform/remote/CborBytes.h"
 
-#include "platform/remote/WireFormat.h"
+#include "platform/remote/Protocol.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 
 #include <bit>
 #include <cmath>
@@ -28,17 +32,20 @@ double halfToDouble(quint16 half)
 
 } // namespace
 
-void failCbor(const QString &what)
+void fail(const QString &what)
 {
-    fail(what);
+    throw ProtocolError(what);
 }
 
 bool readsBackUnchanged(QByteArrayView utf8)
 {
+    return !utf8.startsWith("\xEF\xBB\xBF") && validUtf8(utf8);
+}
+
+bool validUtf8(QByteArrayView utf8)
+{
     const auto *p = reinterpret_cast<const uchar *>(utf8.data());
     const uchar *const end = p + utf8.size();
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return false;
     const auto continues = [](uchar byte) { return (byte & 0xC0) == 0x80; };
     while (p < end) {
         while (end - p >= 8) {
@@ -141,6 +148,13 @@ void CborWriter::value(const QVariant &value)
     case QMetaType::UChar:
         integer(value.toLongLong());
         return;
+    case QMetaType::ULongLong: {
+        const qulonglong v = value.toULongLong();
+        if (v > qulonglong(std::numeric_limits<qint64>::max()))
+            throw DataError(QStringLiteral("整数 %1 超出可传送的范围").arg(v));
+        integer(qint64(v));
+        return;
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         real(value.toDouble());
@@ -148,12 +162,41 @@ void CborWriter::value(const QVariant &value)
     case QMetaType::QString:
         text(*static_cast<const QString *>(value.constData()));
         return;
+    case QMetaType::QChar:
+        text(value.toString());
+        return;
     case QMetaType::QByteArray:
         bytes(*static_cast<const QByteArray *>(value.constData()));
         return;
+    case QMetaType::QDate:
+        text(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return;
+    case QMetaType::QDateTime:
+        text(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        return;
+    case QMetaType::QTime:
+        text(value.toTime().toString(QStringLiteral("hh:mm:ss")));
+        return;
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        array(quint64(list.size()));
+        for (const QVariant &item : list)
+            this->value(item);
+        return;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        const QVariantMap map = value.toMap();
+        this->map(quint64(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            text(it.key());
+            this->value(it.value());
+        }
+        return;
+    }
     default:
-        // The rarer types (dates, lists, maps...) and the refusals: the general encoding.
-        raw(encode(value).toCbor());
+        throw DataError(QStringLiteral("无法传送类型为 %1 的值").arg(QString::fromLatin1(value.typeName())));
     }
 }
 
@@ -184,20 +227,12 @@ size_t TextReuse::slotOf(const char *utf8, qsizetype size)
     return size_t(hash >> (64 - SlotBits));
 }
 
-QString CborCursor::text(quint64 length)
-{
-    need(length);
-    const QString result = QString::fromUtf8(reinterpret_cast<const char *>(m_p), qsizetype(length));
-    m_p += length;
-    return result;
-}
-
 QByteArrayView CborCursor::checkedUtf8()
 {
     const quint64 length = expect(CborMajor::Text, "应为文本");
     need(length);
     const QByteArrayView utf8(reinterpret_cast<const char *>(m_p), qsizetype(length));
-    if (!readsBackUnchanged(utf8))
+    if (!validUtf8(utf8))
         fail(QStringLiteral("文本不是有效的 UTF-8"));
     m_p += length;
     return utf8;
@@ -243,7 +278,7 @@ QVariant CborCursor::checkedValue()
         }
         fail(QStringLiteral("不支持的简单值 %1").arg(info));
     default:
-        fail(QStringLiteral("行中的值只能是空值、布尔值、数、文本或字节串"));
+        fail(QStringLiteral("应为空值、布尔值、数、文本或字节串"));
     }
 }
 

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-// CBOR written and read byte by byte, for the messages that are large or frequent (fetched
-// rows, change sets, batches and their results). QCborStreamWriter and QCborStreamReader go
-// through a device per value and QCborValue builds a tree; both cost more than the database
-// work behind a save. Writing gives exactly the bytes QCborValue::toCbor() gives (shortest
-// heads, doubles as doubles, definite lengths); reading takes the definite-length form only.
+// CBOR written and read byte by byte: every message goes through here (WireFormat.h,
+// RowSetStream.h). QCborStreamWriter and QCborStreamReader go through a device per value and
+// QCborValue builds a tree; both cost more than the database work behind a save. Writing gives
+// exactly the bytes QCborValue::toCbor() gives (shortest heads, doubles as doubles, definite
+// lengths); reading takes the definite-length form only.
 namespace lm::remote::wire {
 
 enum class CborMajor : quint8 { Unsigned = 0, Negative = 1, Bytes = 2, Text = 3, Array = 4, Map = 5, Tag = 6, Simple = 7 };
@@ -44,6 +44,8 @@ inline char *putHead(char *out, CborMajor major, quint64 argument)
     return out + 9;
 }
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points beyond U+10FFFF).
+bool validUtf8(QByteArrayView utf8);
 // Valid UTF-8 that does not start with a byte order mark: what QString reads back unchanged
 // (it drops such a mark), so it can be passed on as it is.
 bool readsBackUnchanged(QByteArrayView utf8);
@@ -65,7 +67,9 @@ public:
     void real(double value);
     void bytes(QByteArrayView bytes);
     void raw(QByteArrayView encoded) { m_out.append(encoded); }
-    // A value as wire::encode(QVariant) encodes it; throws DataError where that does.
+    // Null (an invalid or null QVariant), bool, integer, double, text, bytes, and lists and
+    // text-keyed maps of those. Dates travel as their canonical text. Any other type throws
+    // DataError before anything is sent.
     void value(const QVariant &value);
 
 private:
@@ -95,7 +99,7 @@ private:
     std::vector<Slot> m_slots = std::vector<Slot>(Slots);
 };
 
-[[noreturn]] void failCbor(const QString &what);   // throws ProtocolError
+[[noreturn]] void fail(const QString &what);   // throws ProtocolError
 
 // Reads the definite-length form, checking every length against what is left. Throws
 // ProtocolError for anything else.
@@ -133,7 +137,7 @@ public:
         } else if (info == 27) {
             argument = read<quint64>();
         } else {
-            failCbor(info == 31 ? QStringLiteral("不支持不定长度的编码") : QStringLiteral("无效的 CBOR 头"));
+            fail(info == 31 ? QStringLiteral("不支持不定长度的编码") : QStringLiteral("无效的 CBOR 头"));
         }
         return major;
     }
@@ -143,7 +147,7 @@ public:
         quint64 argument;
         quint8 info;
         if (head(argument, info) != wanted)
-            failCbor(QString::fromUtf8(what));
+            fail(QString::fromUtf8(what));
         return argument;
     }
 
@@ -155,11 +159,8 @@ public:
         return *m_p;
     }
 
-    QString text(quint64 length);   // read as QString::fromUtf8 reads it
-    // A text item whose UTF-8 QString reads back unchanged, as bytes inside the message.
+    // A text item of valid UTF-8, as bytes inside the message; throws otherwise.
     QByteArrayView checkedUtf8();
-    // A text item whose UTF-8 QString reads back unchanged (as QCborValue requires it valid);
-    // throws otherwise.
     QString checkedText();
     // A scalar: null (undefined too), boolean, integer, floating point, text, bytes.
     QVariant value(TextReuse &texts)
@@ -172,7 +173,7 @@ public:
         m_p += length;
         return texts.text(utf8, qsizetype(length));
     }
-    // The same, with its text checked as checkedText() does.
+    // The same, with its text checked as checkedText() does; anything else is refused.
     QVariant checkedValue();
     // Passes over one item of any kind, so that unknown keys can be ignored.
     void skip(int depth = 0);
@@ -181,7 +182,7 @@ private:
     void need(quint64 bytes) const
     {
         if (bytes > quint64(m_end - m_p))
-            failCbor(QStringLiteral("数据被截断"));
+            fail(QStringLiteral("数据被截断"));
     }
     template<class T>
     T read()

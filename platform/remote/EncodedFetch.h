@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 
 #include <QByteArray>
 
 namespace lm::remote {
 
-// Offered by a session that can write fetched rows straight into their wire form
+// Offered by a data session that can write fetched rows straight into their wire form
 // (RowSetStream.h) as it reads them, without building a RowSet first. The dispatcher serves
 // a fetch through it when the session has it.
 class EncodedFetch
 {
 public:
     virtual ~EncodedFetch() = default;
-    // The same rows fetch() returns, encoded.
+    // The packet fetch() returns, encoded.
     virtual QByteArray fetchEncoded(const FetchRequest &request) = 0;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCborMap>
-#include <QCborValue>
 #include <QString>
 
 // The envelopes around every call: a request names an operation and carries its arguments,
@@ -12,11 +10,16 @@ namespace lm::remote {
 // Operation names as they travel.
 namespace Op {
 inline constexpr char Hello[] = "hello";
+// DataService
 inline constexpr char Fetch[] = "fetch";
+inline constexpr char FetchMore[] = "fetchMore";
+inline constexpr char CloseCursor[] = "closeCursor";
 inline constexpr char Apply[] = "apply";
 inline constexpr char Execute[] = "execute";
 inline constexpr char Batch[] = "batch";
 inline constexpr char Call[] = "call";
+inline constexpr char Login[] = "login";
+// AccountSetService
 inline constexpr char ListAccountSets[] = "listAccountSets";
 inline constexpr char CreateAccountSet[] = "createAccountSet";
 inline constexpr char RenameAccountSet[] = "renameAccountSet";
@@ -27,13 +30,14 @@ inline constexpr char EndBackup[] = "endBackup";
 inline constexpr char BeginRestore[] = "beginRestore";
 inline constexpr char RestoreChunk[] = "restoreChunk";
 inline constexpr char FinishRestore[] = "finishRestore";
+inline constexpr char AuthorizeAdministrator[] = "authorizeAdministrator";
 }
 
 struct Request
 {
     qint64 id = 0;
     QString op;
-    QCborMap args;
+    QByteArray args;        // the arguments as one encoded CBOR map; empty: none
 };
 
 struct Reply
@@ -44,18 +48,18 @@ struct Reply
                             // result is written and read as a stream
     QString errorKind;      // not ok: one of ErrorKind
     QString errorMessage;
+    bool closeAfter = false;  // the server closes the connection once this reply is written
 
     static Reply success(qint64 id, const QByteArray &encodedResult);
-    static Reply success(qint64 id, const QCborValue &result);
     static Reply failure(qint64 id, const QString &kind, const QString &message);
 };
 
 QByteArray encodeRequest(const Request &request);
-// The same with the arguments already encoded (a map).
-QByteArray encodeRequest(qint64 id, const QString &op, const QByteArray &encodedArgs);
 // Fills `out` as far as the payload allows (the id first, so that an error reply can name
-// it) and returns false with `error` set when the payload is not a well-formed request.
-bool decodeRequest(const QByteArray &payload, Request &out, QString &error);
+// it) and returns false with `error` set when the payload is not a well-formed request. A
+// payload handed over (moved) gives up its bytes to the arguments rather than having them
+// copied.
+bool decodeRequest(QByteArray payload, Request &out, QString &error);
 
 QByteArray encodeReply(const Reply &reply);
 // A success reply up to its result, which follows it as reply.result (null when empty): a
@@ -65,11 +69,10 @@ const QByteArray &successReplyResult(const Reply &reply);
 // Throws ProtocolError when the payload is not a well-formed reply. A payload handed over
 // (moved) gives up its bytes to the result rather than having them copied.
 Reply decodeReply(QByteArray payload);
-// The value of an encoded result; throws ProtocolError when it is not one CBOR item.
-QCborValue parseResult(const QByteArray &encodedResult);
 
-// The arguments of the opening "hello" request, and the check the server makes of them.
-QCborMap helloArgs();
+// The arguments of the opening "hello" request (also the server's answer to it), and the
+// check the server makes of them.
+QByteArray helloArgs();
 bool acceptHello(const Request &request, QString &error);
 
 } // namespace lm::remote

@@ -1,6 +1,5 @@
 #include "platform/remote/RemoteClient.h"
 
-#include "platform/remote/ChangeSetStream.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -12,8 +11,9 @@
 
 namespace lm::remote {
 
-using wire::decodeAs;
-using wire::encode;
+using wire::mapOf;
+using wire::member;
+using wire::toCbor;
 
 RemoteClient::RemoteClient()
     : m_timeoutMs(DefaultCallTimeoutMs)
@@ -41,9 +41,9 @@ void RemoteClient::connectToServer(const QString &host, quint16 port)
         throw ConnectionError(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(reason));
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QCborValue hello;
+    qint64 version = -1;
     try {
-        hello = parseResult(request(QLatin1String(Op::Hello), helloArgs()));
+        wire::readArgs(request(QLatin1String(Op::Hello), helloArgs()), wire::member("version", version));
     } catch (const ConnectionError &) {
         throw;
     } catch (const ProtocolError &e) {
@@ -52,7 +52,7 @@ void RemoteClient::connectToServer(const QString &host, quint16 port)
         // The server could not open a session for us (e.g. its data folder is missing).
         breakLink(e.message());
     }
-    if (hello.toMap().value(QLatin1StringView("version")).toInteger() != ProtocolVersion)
+    if (version != ProtocolVersion)
         breakLink(QStringLiteral("服务器的协议版本不一致"));
 }
 
@@ -104,18 +104,13 @@ QByteArray RemoteClient::readFrame(qint64 deadlineMs)
     }
 }
 
-QByteArray RemoteClient::request(const QString &op, const QCborMap &args)
-{
-    return requestEncoded(op, QCborValue(args).toCbor());
-}
-
-QByteArray RemoteClient::requestEncoded(const QString &op, const QByteArray &encodedArgs)
+QByteArray RemoteClient::request(const QString &op, const QByteArray &encodedArgs)
 {
     if (!isConnected())
         throw ConnectionError(m_host.isEmpty() ? QStringLiteral("尚未连接服务器")
                                                : QStringLiteral("与服务器 %1:%2 的连接已断开").arg(m_host).arg(m_port));
     const qint64 id = m_nextId++;
-    const QByteArray frame = encodeFrame(encodeRequest(id, op, encodedArgs));
+    const QByteArray frame = encodeFrame(encodeRequest({id, op, encodedArgs}));
     if (frame.size() > FrameHeaderBytes + MaxRequestBytes)
         throw DataError(QStringLiteral("请求过大（%1 字节），服务器不接受超过 %2 字节的请求")
                             .arg(frame.size()).arg(MaxRequestBytes));
@@ -136,6 +131,8 @@ QByteArray RemoteClient::requestEncoded(const QString &op, const QByteArray &enc
     if (!reply.ok) {
         if (reply.errorKind == QLatin1String(ErrorKind::Version))
             breakLink(reply.errorMessage);
+        if (reply.errorKind == QLatin1String(ErrorKind::Admin))
+            throw AdministratorPasswordRequired(reply.errorMessage);
         throw DataError(reply.errorMessage);
     }
     return reply.result;
@@ -148,108 +145,111 @@ template<class T>
 T decodeResult(const QByteArray &result)
 {
     try {
-        if constexpr (std::is_same_v<T, RowSet>) {
-            return wire::decodeRowSet(result);
-        } else {
-            // The results of saves are read straight from the bytes when they have the form
-            // our server writes; the general reading takes every other form.
-            std::optional<T> direct;
-            if constexpr (std::is_same_v<T, ApplyResult>)
-                direct = wire::readApplyResult(result);
-            if constexpr (std::is_same_v<T, BatchResult>)
-                direct = wire::readBatchResult(result);
-            return direct ? *std::move(direct) : decodeAs<T>(parseResult(result));
-        }
+        return wire::fromCbor<T>(result);
     } catch (const ProtocolError &e) {
         throw ConnectionError(QStringLiteral("服务器的应答无法识别：%1").arg(e.message()));
     }
 }
 
-QCborMap args(std::initializer_list<std::pair<const char *, QCborValue>> members)
-{
-    QCborMap map;
-    for (const auto &[key, value] : members)
-        map.insert(QLatin1StringView(key), value);
-    return map;
-}
-
 } // namespace
 
-RowSet RemoteClient::fetch(const FetchRequest &request)
+FetchPacket RemoteClient::fetch(const FetchRequest &request)
 {
-    return decodeResult<RowSet>(this->request(QLatin1String(Op::Fetch), encode(request).toMap()));
+    return decodeResult<FetchPacket>(this->request(QLatin1String(Op::Fetch), toCbor(request)));
+}
+
+FetchPacket RemoteClient::fetchMore(qint64 cursor, int packetSize)
+{
+    return decodeResult<FetchPacket>(request(QLatin1String(Op::FetchMore),
+                                             mapOf(member("cursor", cursor), member("packetSize", packetSize))));
+}
+
+void RemoteClient::closeCursor(qint64 cursor)
+{
+    request(QLatin1String(Op::CloseCursor), mapOf(member("cursor", cursor)));
 }
 
 ApplyResult RemoteClient::apply(const Delta &delta)
 {
-    return decodeResult<ApplyResult>(requestEncoded(QLatin1String(Op::Apply), wire::toCbor(delta)));
+    return decodeResult<ApplyResult>(request(QLatin1String(Op::Apply), toCbor(delta)));
 }
 
 qint64 RemoteClient::execute(const ExecuteRequest &request)
 {
-    return decodeResult<qint64>(this->request(QLatin1String(Op::Execute), encode(request).toMap()));
+    return decodeResult<qint64>(this->request(QLatin1String(Op::Execute), toCbor(request)));
 }
 
 BatchResult RemoteClient::batch(const QList<BatchStep> &steps)
 {
-    return decodeResult<BatchResult>(requestEncoded(QLatin1String(Op::Batch), wire::batchArgs(steps)));
+    return decodeResult<BatchResult>(request(QLatin1String(Op::Batch), mapOf(member("steps", steps))));
 }
 
 QVariant RemoteClient::call(Module module, const QString &method, const QVariantList &arguments)
 {
     return decodeResult<QVariant>(request(QLatin1String(Op::Call),
-                                          args({{"module", encode(module)}, {"method", method}, {"args", encode(arguments)}})));
+                                          mapOf(member("module", module), member("method", method), member("args", arguments))));
+}
+
+LoginResult RemoteClient::login(const QString &userCode, const QString &password)
+{
+    return decodeResult<LoginResult>(request(QLatin1String(Op::Login),
+                                             mapOf(member("user", userCode), member("password", password))));
 }
 
 QList<AccountSetInfo> RemoteClient::listAccountSets()
 {
-    return decodeResult<QList<AccountSetInfo>>(request(QLatin1String(Op::ListAccountSets), {}));
+    return decodeResult<QList<AccountSetInfo>>(request(QLatin1String(Op::ListAccountSets)));
 }
 
 void RemoteClient::createAccountSet(const AccountSetInfo &info)
 {
-    request(QLatin1String(Op::CreateAccountSet), encode(info).toMap());
+    request(QLatin1String(Op::CreateAccountSet), toCbor(info));
 }
 
 void RemoteClient::renameAccountSet(const QString &code, const QString &newName)
 {
-    request(QLatin1String(Op::RenameAccountSet), args({{"code", code}, {"name", newName}}));
+    request(QLatin1String(Op::RenameAccountSet), mapOf(member("code", code), member("name", newName)));
 }
 
 void RemoteClient::deleteAccountSet(const QString &code)
 {
-    request(QLatin1String(Op::DeleteAccountSet), args({{"code", code}}));
+    request(QLatin1String(Op::DeleteAccountSet), mapOf(member("code", code)));
 }
 
 qint64 RemoteClient::beginBackup(const QString &code)
 {
-    return decodeResult<qint64>(request(QLatin1String(Op::BeginBackup), args({{"code", code}})));
+    return decodeResult<qint64>(request(QLatin1String(Op::BeginBackup), mapOf(member("code", code))));
 }
 
 QByteArray RemoteClient::backupChunk(qint64 offset, int maxBytes)
 {
     return decodeResult<QByteArray>(request(QLatin1String(Op::BackupChunk),
-                                            args({{"offset", offset}, {"maxBytes", qMin(maxBytes, MaxChunkBytes)}})));
+                                            mapOf(member("offset", offset), member("maxBytes", qMin(maxBytes, MaxChunkBytes)))));
 }
 
 void RemoteClient::endBackup()
 {
-    request(QLatin1String(Op::EndBackup), {});
+    request(QLatin1String(Op::EndBackup));
 }
 
 void RemoteClient::beginRestore(const AccountSetInfo &target)
 {
-    request(QLatin1String(Op::BeginRestore), encode(target).toMap());
+    request(QLatin1String(Op::BeginRestore), toCbor(target));
 }
 
 void RemoteClient::restoreChunk(const QByteArray &bytes)
 {
-    request(QLatin1String(Op::RestoreChunk), args({{"bytes", bytes}}));
+    request(QLatin1String(Op::RestoreChunk), mapOf(member("bytes", bytes)));
 }
 
 void RemoteClient::finishRestore()
 {
-    request(QLatin1String(Op::FinishRestore), {});
+    request(QLatin1String(Op::FinishRestore));
+}
+
+void RemoteClient::authorizeAdministrator(const QString &password)
+{
+    request(QLatin1String(Op::AuthorizeAdministrator), mapOf(member("password", password)));
 }
 
 } // namespace lm::remote

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
-
-#include <QCborMap>
-#include <QCborValue>
+#include "platform/remote/ServedSession.h"
 
 #include <memory>
 
@@ -16,8 +13,9 @@ class FrameReader;
 // A session on a remote LmServer, reached over TCP. Every call blocks until the reply arrives
 // or the timeout passes. A refused call throws DataError with the server's message; a link
 // that cannot be made, breaks, times out or carries garbage throws ConnectionError and leaves
-// the client disconnected. Not thread-safe: use it from the thread that connected it.
-class RemoteClient final : public RemoteService
+// the client disconnected; a call that needs the administrator password throws
+// AdministratorPasswordRequired. Not thread-safe: use it from the thread that connected it.
+class RemoteClient final : public ServedSession, public DataService, public AccountSetService
 {
 public:
     RemoteClient();
@@ -33,11 +31,17 @@ public:
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
 
-    RowSet fetch(const FetchRequest &request) override;
+    DataService &data() override { return *this; }
+    AccountSetService &accountSets() override { return *this; }
+
+    FetchPacket fetch(const FetchRequest &request) override;
+    FetchPacket fetchMore(qint64 cursor, int packetSize) override;
+    void closeCursor(qint64 cursor) override;
     ApplyResult apply(const Delta &delta) override;
     qint64 execute(const ExecuteRequest &request) override;
     BatchResult batch(const QList<BatchStep> &steps) override;
     QVariant call(Module module, const QString &method, const QVariantList &args) override;
+    LoginResult login(const QString &userCode, const QString &password) override;
 
     QList<AccountSetInfo> listAccountSets() override;
     void createAccountSet(const AccountSetInfo &info) override;
@@ -49,11 +53,11 @@ public:
     void beginRestore(const AccountSetInfo &target) override;
     void restoreChunk(const QByteArray &bytes) override;
     void finishRestore() override;
+    void authorizeAdministrator(const QString &password) override;
 
-    // One raw round trip: sends an operation with its arguments and returns the result,
-    // still CBOR-encoded.
-    QByteArray request(const QString &op, const QCborMap &args);
-    QByteArray requestEncoded(const QString &op, const QByteArray &encodedArgs);
+    // One raw round trip: sends an operation with its arguments (one encoded CBOR map) and
+    // returns the result, still encoded.
+    QByteArray request(const QString &op, const QByteArray &encodedArgs = {});
 
 private:
     [[noreturn]] void breakLink(const QString &message);

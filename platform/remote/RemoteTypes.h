@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/core/DataTypes.h"
-#include "platform/core/Errors.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 
+// The values the calls of a session carry (DataService.h, AccountSetService.h).
 namespace lm::remote {
 
 // The two remote modules a session offers: the data module and the report module.
@@ -19,7 +18,7 @@ struct FetchRequest
     QString provider;
     QString commandText;  // empty: the provider's default query
     QVariantMap params;   // named parameters
-    int packetSize = -1;  // -1: all rows at once
+    int packetSize = -1;  // rows in the first packet; -1: as many as the server allows
 
     bool operator==(const FetchRequest &) const = default;
 };
@@ -108,35 +107,24 @@ struct AccountSetInfo
     bool operator==(const AccountSetInfo &) const = default;
 };
 
-// What one client session can ask of the server. The server's session implements it; the
-// client's socket proxy implements it by sending each call over the wire. Every failure is
-// thrown as lm::DataError carrying the server's message (ConnectionError when the link broke).
-class RemoteService
+// One packet of a fetch. Every packet carries the columns; cursor names the rest of the rows
+// on the server, 0 when this packet ends the result.
+struct FetchPacket
 {
-public:
-    virtual ~RemoteService() = default;
+    RowSet rows;
+    qint64 cursor = 0;
 
-    virtual RowSet fetch(const FetchRequest &request) = 0;
-    virtual ApplyResult apply(const Delta &delta) = 0;
-    virtual qint64 execute(const ExecuteRequest &request) = 0;
-    virtual BatchResult batch(const QList<BatchStep> &steps) = 0;
+    bool operator==(const FetchPacket &) const = default;
+};
 
-    // Module methods: SetFilter, GetAccounts, ConnectAct, GetServerDate, GetServerDateTime.
-    virtual QVariant call(Module module, const QString &method, const QVariantList &args) = 0;
+// Outcome of the login call. On success user holds the user's AppUser row, without its
+// password column.
+struct LoginResult
+{
+    enum Outcome { LoggedIn, NoSuchUser, WrongPassword } outcome = NoSuchUser;
+    RowSet user;
 
-    // Account-set operations, carried out by the server on its own files.
-    virtual QList<AccountSetInfo> listAccountSets() = 0;
-    virtual void createAccountSet(const AccountSetInfo &info) = 0;
-    virtual void renameAccountSet(const QString &code, const QString &newName) = 0;
-    virtual void deleteAccountSet(const QString &code) = 0;
-    // A consistent snapshot of the account set, read in pieces: begin, chunks, end.
-    virtual qint64 beginBackup(const QString &code) = 0;              // returns the size in bytes
-    virtual QByteArray backupChunk(qint64 offset, int maxBytes) = 0;
-    virtual void endBackup() = 0;
-    // Upload a backup file in pieces and register it under a new code.
-    virtual void beginRestore(const AccountSetInfo &target) = 0;
-    virtual void restoreChunk(const QByteArray &bytes) = 0;
-    virtual void finishRestore() = 0;                                   // checks, then registers
+    bool operator==(const LoginResult &) const = default;
 };
 
 } // namespace lm::remote

@@ -3,14 +3,12 @@
 #include "platform/remote/CborBytes.h"
 #include "platform/remote/WireFormat.h"
 
-#include <QCborParserError>
 #include <QtEndian>
 
 #include <cstring>
 
 // Rows are written and read byte by byte (CborBytes.h): a large fetch would otherwise spend more
-// time in the codec than in the database. Only the definite-length form is produced and
-// accepted; anything else in a row set is refused as a protocol error.
+// time in the codec than in the database.
 namespace lm::remote::wire {
 
 namespace {
@@ -103,13 +101,15 @@ void RowSetWriter::appendValue(const QVariant &value)
     appendRaw(encoded);
 }
 
-QByteArray RowSetWriter::finish(const QList<ColumnInfo> &columns)
+QByteArray RowSetWriter::finish(const QList<ColumnInfo> &columns, qint64 cursor)
 {
     QByteArray front;
     CborWriter writer(front);
-    writer.map(2);
+    writer.map(3);
     writer.key("columns");
-    writer.raw(encode(columns).toCbor());
+    write(writer, columns);
+    writer.key("cursor");
+    writer.integer(cursor);
     writer.key("rows");
     writer.array(m_count);
 
@@ -131,64 +131,77 @@ QByteArray RowSetWriter::finish(const QList<ColumnInfo> &columns)
     return result;
 }
 
-QByteArray encodeRowSet(const RowSet &rows)
+QByteArray encodeFetchPacket(const FetchPacket &packet)
 {
     RowSetWriter writer;
-    for (const Row &row : rows.rows) {
+    for (const Row &row : packet.rows.rows) {
         writer.beginRow(row.size());
         for (const QVariant &value : row)
             writer.appendValue(value);
     }
-    return writer.finish(rows.columns);
+    return writer.finish(packet.rows.columns, packet.cursor);
 }
 
-RowSet decodeRowSet(const QByteArray &cbor)
+void write(CborWriter &out, const FetchPacket &packet)
 {
-    CborCursor cursor(cbor);
-    RowSet result;
-    const quint64 members = cursor.expect(CborMajor::Map, "应为映射");
-    for (quint64 member = 0; member < members; ++member) {
-        const QString key = cursor.text(cursor.expect(CborMajor::Text, "映射的键应为文本"));
-        if (key == QLatin1String("columns")) {
-            const char *start = cursor.position();
-            cursor.skip();
-            // Qt's reader also checks what this cursor does not (UTF-8, key types); a value it
-            // built from input it refused is not safe to use.
-            QCborParserError error;
-            const QCborValue columns = QCborValue::fromCbor(QByteArray(start, cursor.position() - start), &error);
-            if (error.error != QCborError::NoError)
-                fail(QStringLiteral("columns: %1").arg(error.errorString()));
-            decode(columns, result.columns);
-        } else if (key == QLatin1String("rows")) {
-            const quint64 count = cursor.expect(CborMajor::Array, "rows: 应为数组");
+    out.raw(encodeFetchPacket(packet));
+}
+
+void read(CborCursor &in, FetchPacket &out)
+{
+    out = FetchPacket();
+    RowSet &result = out.rows;
+    // Texts repeat down the columns; the reader shares them while the message lives.
+    TextReuse texts;
+    readMap(in, [&](QByteArrayView key) {
+        if (key == "columns") {
+            read(in, result.columns);
+        } else if (key == "cursor") {
+            read(in, out.cursor);
+        } else if (key == "rows") {
+            const quint64 count = in.expect(CborMajor::Array, "rows: 应为数组");
             // An announced length only bounds the reservation; the bytes decide the reading.
-            result.rows.reserve(qsizetype(qMin<quint64>(count, quint64(cbor.size()))));
-            TextReuse texts;
+            result.rows.reserve(qsizetype(qMin(count, in.remaining())));
             for (quint64 i = 0; i < count; ++i) {
-                const quint64 width = cursor.expect(CborMajor::Array, "rows: 每行应为数组");
+                const quint64 width = in.expect(CborMajor::Array, "rows: 每行应为数组");
                 // Every value takes at least a byte: a width beyond what is left is read
                 // (and refused) value by value.
-                Row row(qsizetype(qMin(width, cursor.remaining())));
+                Row row(qsizetype(qMin(width, in.remaining())));
                 QVariant *values = row.data();
                 for (quint64 j = 0; j < width; ++j) {
                     if (j < quint64(row.size()))
-                        values[j] = cursor.value(texts);
+                        values[j] = in.value(texts);
                     else
-                        row.append(cursor.value(texts));
+                        row.append(in.value(texts));
                 }
                 result.rows.append(std::move(row));
             }
         } else {
-            cursor.skip();
+            return false;
         }
-    }
-    if (!cursor.atEnd())
-        fail(QStringLiteral("结果之后有多余的字节"));
+        return true;
+    });
     for (const Row &row : std::as_const(result.rows)) {
         if (row.size() != result.columns.size())
             fail(QStringLiteral("rows: 有 %1 个值，应有 %2 个").arg(row.size()).arg(result.columns.size()));
     }
-    return result;
+}
+
+void write(CborWriter &out, const RowSet &rows)
+{
+    write(out, FetchPacket{rows, 0});
+}
+
+void read(CborCursor &in, RowSet &out)
+{
+    FetchPacket packet;
+    read(in, packet);
+    out = std::move(packet.rows);
+}
+
+FetchPacket decodeFetchPacket(QByteArrayView cbor)
+{
+    return fromCbor<FetchPacket>(cbor);
 }
 
 } // namespace lm::remote::wire

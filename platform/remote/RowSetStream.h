@@ -1,20 +1,32 @@
 #pragma once
 
-#include "platform/core/DataTypes.h"
+#include "platform/remote/RemoteTypes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 
-// Fetched rows in CBOR, written and read directly rather than through a QCborValue tree: a
+// Fetched rows in CBOR, written as the database reads them and read with the least work: a
 // fetch can carry hundreds of thousands of values and is the one call where the difference
-// is felt. The form is { "columns": [column...], "rows": [[value...]...] } with definite
-// lengths, and every value in a row a scalar (null, boolean, number, text, bytes).
+// is felt. The form of a packet is { "columns": [column...], "rows": [[value...]...],
+// "cursor": int } with definite lengths, and every value in a row a scalar (null, boolean,
+// number, text, bytes).
 namespace lm::remote::wire {
 
 enum class CborMajor : quint8;
+class CborCursor;
+class CborWriter;
 
-QByteArray encodeRowSet(const RowSet &rows);
+QByteArray encodeFetchPacket(const FetchPacket &packet);
+// Throws ProtocolError for anything that is not such a map, or a row whose width does not
+// match the columns. A missing cursor is 0.
+FetchPacket decodeFetchPacket(QByteArrayView cbor);
+// The same inside a larger message.
+void write(CborWriter &out, const FetchPacket &packet);
+void read(CborCursor &in, FetchPacket &out);
+// A row set inside a larger message (a login's user): a packet that ends its result.
+void write(CborWriter &out, const RowSet &rows);
+void read(CborCursor &in, RowSet &out);
 
 // Writes the same form value by value, so that rows can go from where they are read (the
 // database) into a message without being built as Rows first.
@@ -34,9 +46,9 @@ public:
     void appendBytes(QByteArrayView bytes);
     void appendValue(const QVariant &value);   // any value a Row holds
 
-    // The row set: the columns, then the rows written so far. Takes the rows: the writer is
-    // empty afterwards.
-    QByteArray finish(const QList<ColumnInfo> &columns);
+    // The packet: the columns, the rows written so far and the cursor. Takes the rows: the
+    // writer is empty afterwards.
+    QByteArray finish(const QList<ColumnInfo> &columns, qint64 cursor);
 
 private:
     // Where the next `bytes` bytes go.
@@ -57,9 +69,5 @@ private:
     qsizetype m_size;   // bytes used, the room at the front included
     quint64 m_count = 0;
 };
-
-// Throws ProtocolError for anything that is not such a map, or a row whose width does not
-// match the columns.
-RowSet decodeRowSet(const QByteArray &cbor);
 
 } // namespace lm::remote::wire

@@ -18,39 +18,64 @@ constexpr qint64 SocketReadBufferBytes = 1024 * 1024;
 constexpr qint64 SeparateResultBytes = 64 * 1024;
 }
 
-ServerConnection::ServerConnection(QTcpSocket *socket, RemoteServer::SessionFactory factory, QObject *parent)
+ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
+                                   int handshakeTimeoutMs, QObject *parent)
     : QObject(parent)
-    , m_socket(socket)
+    , m_socket(new QTcpSocket(this))
     , m_factory(std::move(factory))
     , m_reader(MaxRequestBytes)
+    , m_handshakeTimer(this)
 {
-    m_socket->setParent(this);
+    if (!m_socket->setSocketDescriptor(socketDescriptor)) {
+        m_finished = true;
+        return;
+    }
     m_socket->setReadBufferSize(SocketReadBufferBytes);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::readAndServe);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::readAndServe);
-    connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finished);
+    connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finish);
+    m_handshakeTimer.setSingleShot(true);
+    connect(&m_handshakeTimer, &QTimer::timeout, this, [this, handshakeTimeoutMs] {
+        refuseAndClose(Reply::failure(0, QLatin1String(ErrorKind::Protocol),
+                                      QStringLiteral("%1 秒内没有收到握手请求，连接已关闭")
+                                          .arg(QString::number(handshakeTimeoutMs / 1000.0))));
+    });
+    m_handshakeTimer.start(handshakeTimeoutMs);
 }
 
 ServerConnection::~ServerConnection()
 {
     // The session goes first, while nothing can call it any more.
     m_session.reset();
+    m_socket->disconnect(this);
     m_socket->abort();
 }
 
 void ServerConnection::beginClose()
 {
+    if (m_closing)
+        return;
     m_closing = true;
+    m_handshakeTimer.stop();
+    m_session.reset();
+    // Delivers the replies written so far, then closes; `finished` follows, possibly right away.
     m_socket->disconnectFromHost();
+    if (!m_finished) {
+        // A client that does not take its last replies does not hold the connection open.
+        QTimer::singleShot(CloseGraceMs, this, [this] {
+            m_socket->abort();
+            finish();
+        });
+    }
 }
 
-void ServerConnection::finishClose(QDeadlineTimer deadline)
+void ServerConnection::finish()
 {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->waitForDisconnected(int(qMax<qint64>(0, deadline.remainingTime())));
-    m_socket->abort();
-    m_session.reset();
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
 }
 
 bool ServerConnection::writeBacklogged() const
@@ -60,33 +85,28 @@ bool ServerConnection::writeBacklogged() const
 
 void ServerConnection::readAndServe()
 {
-    if (m_serving)
+    if (m_serving || m_closing || writeBacklogged())
         return;
     const QScopedValueRollback serving(m_serving, true);
-    while (!m_closing && !writeBacklogged()) {
-        QByteArray payload;
-        try {
-            if (!m_reader.next(payload)) {
-                if (m_socket->bytesAvailable() == 0)
-                    return;
-                m_reader.append(m_socket->read(SocketReadBufferBytes));
-                continue;
-            }
-        } catch (const ProtocolError &e) {
-            // The stream cannot be resynchronised after a refused frame header.
-            refuseAndClose(Reply::failure(0, QLatin1String(ErrorKind::Protocol), e.message()));
-            return;
+    QByteArray payload;
+    try {
+        while (!m_reader.next(payload)) {
+            if (m_socket->bytesAvailable() == 0)
+                return;
+            m_reader.append(m_socket->read(SocketReadBufferBytes));
         }
-        handle(payload);
+    } catch (const ProtocolError &e) {
+        // The stream cannot be resynchronised after a refused frame header.
+        return refuseAndClose(Reply::failure(0, QLatin1String(ErrorKind::Protocol), e.message()));
     }
+    handle(payload);
+    // One request per turn of the event loop: a close asked for while the call ran comes
+    // before the next request.
+    QMetaObject::invokeMethod(this, &ServerConnection::readAndServe, Qt::QueuedConnection);
 }
 
 void ServerConnection::handle(const QByteArray &payload)
 {
-    if (m_session) {
-        if (std::optional<Reply> reply = serveDirect(*m_session, payload))
-            return send(*reply);
-    }
     Request request;
     QString error;
     const bool wellFormed = decodeRequest(payload, request, error);
@@ -104,6 +124,7 @@ void ServerConnection::handle(const QByteArray &payload)
         }
         if (!m_session)
             return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器无法建立会话")));
+        m_handshakeTimer.stop();
         return send(Reply::success(request.id, helloArgs()));
     }
     if (!wellFormed)
@@ -118,6 +139,8 @@ void ServerConnection::send(const Reply &reply)
     write(reply);
     // Out now rather than on the event loop's next round: the client is waiting for it.
     m_socket->flush();
+    if (reply.closeAfter)
+        beginClose();
 }
 
 void ServerConnection::write(const Reply &reply)
@@ -144,13 +167,10 @@ void ServerConnection::write(const Reply &reply)
     m_socket->write(encodeFrame(encodeReply(reply)));
 }
 
-void ServerConnection::refuseAndClose(const Reply &reply)
+void ServerConnection::refuseAndClose(Reply reply)
 {
+    reply.closeAfter = true;
     send(reply);
-    m_closing = true;
-    m_session.reset();
-    // Delivers the reply, then closes; `finished` follows, possibly right away.
-    m_socket->disconnectFromHost();
 }
 
 } // namespace lm::remote

@@ -3,8 +3,8 @@
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/RemoteServer.h"
 
-#include <QDeadlineTimer>
 #include <QObject>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -13,21 +13,28 @@ namespace lm::remote {
 struct Reply;
 
 // One client connection on the server: reads frames, shakes hands, creates the session and
-// serves its calls in order. It owns the socket and the session; both end with it.
+// serves its calls in order. It owns the socket and the session; both end with it, in the
+// thread it lives in.
 class ServerConnection : public QObject
 {
     Q_OBJECT
 public:
-    ServerConnection(QTcpSocket *socket, RemoteServer::SessionFactory factory, QObject *parent);
+    // Takes over an accepted socket. A client that has not shaken hands within
+    // handshakeTimeoutMs is told so and closed.
+    ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory, int handshakeTimeoutMs,
+                     QObject *parent = nullptr);
     ~ServerConnection() override;
 
-    // Starts closing: what is already written is still delivered.
+    // Stops serving and closes: what is already written is still delivered, for
+    // CloseGraceMs at most; then the socket is dropped. The session ends at once.
     void beginClose();
-    // Waits until the socket has closed or the deadline passes, then drops it and the session.
-    void finishClose(QDeadlineTimer deadline);
+    // The socket has closed (or never opened); `finished` has been emitted.
+    bool isFinished() const { return m_finished; }
+
+    static constexpr int CloseGraceMs = 2000;
 
 signals:
-    // The socket is closed; the owner deletes the connection later.
+    // The socket is closed; the owner deletes the connection.
     void finished();
 
 private:
@@ -35,14 +42,17 @@ private:
     void handle(const QByteArray &payload);
     void send(const Reply &reply);
     void write(const Reply &reply);
-    void refuseAndClose(const Reply &reply);
+    void refuseAndClose(Reply reply);
+    void finish();
     bool writeBacklogged() const;
 
     QTcpSocket *m_socket;
     RemoteServer::SessionFactory m_factory;
     FrameReader m_reader;
-    std::unique_ptr<RemoteService> m_session;
+    std::unique_ptr<ServedSession> m_session;
+    QTimer m_handshakeTimer;
     bool m_closing = false;
+    bool m_finished = false;
     bool m_serving = false;   // inside readAndServe(): a reply written meanwhile does not start another round
 };
 

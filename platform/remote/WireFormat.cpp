@@ -1,29 +1,45 @@
 #include "platform/remote/WireFormat.h"
 
-#include "platform/remote/ChangeSetStream.h"
+#include "platform/remote/RowSetStream.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-
+#include <concepts>
 #include <limits>
 
 namespace lm::remote::wire {
 
-void fail(const QString &what)
-{
-    throw ProtocolError(what);
-}
-
 namespace {
 
-QString keyName(const char *key) { return QString::fromLatin1(key); }
-
-QCborMap mapOf(const QCborValue &cbor)
+// Rows of a change set or a result: written as any list, read with scalar values only.
+template<class R>
+struct Scalars
 {
-    if (!cbor.isMap())
-        fail(QStringLiteral("应为映射"));
-    return cbor.toMap();
+    R &rows;   // a Row or a list of them
+};
+template<class R>
+Scalars<R> scalars(R &rows) { return {rows}; }
+
+template<class R>
+void write(CborWriter &out, Scalars<R> rows) { write(out, rows.rows); }
+
+Row readRow(CborCursor &in)
+{
+    const quint64 width = in.expect(CborMajor::Array, "应为数组");
+    Row row;
+    row.reserve(qsizetype(qMin(width, in.remaining())));
+    for (quint64 i = 0; i < width; ++i)
+        row.append(in.checkedValue());
+    return row;
+}
+
+void read(CborCursor &in, Scalars<Row> row) { row.rows = readRow(in); }
+
+void read(CborCursor &in, Scalars<QList<Row>> rows)
+{
+    const quint64 count = in.expect(CborMajor::Array, "应为数组");
+    rows.rows.clear();
+    rows.rows.reserve(qsizetype(qMin(count, in.remaining())));
+    for (quint64 i = 0; i < count; ++i)
+        rows.rows.append(readRow(in));
 }
 
 // Rows of a change set or a result must be as wide as their column list, so that no
@@ -31,288 +47,258 @@ QCborMap mapOf(const QCborValue &cbor)
 void checkWidth(const Row &row, qsizetype width, const char *what)
 {
     if (row.size() != width)
-        fail(QStringLiteral("%1: 有 %2 个值，应有 %3 个").arg(keyName(what)).arg(row.size()).arg(width));
+        fail(QStringLiteral("%1: 有 %2 个值，应有 %3 个").arg(QLatin1StringView(what)).arg(row.size()).arg(width));
 }
 
-} // namespace
+// Deeper than any value a client sends; the limit keeps hostile nesting off the stack.
+constexpr int MaxDepth = 64;
 
-// ---- single values --------------------------------------------------------------------------
-
-QCborValue encode(const QVariant &value)
+QVariant readAny(CborCursor &in, int depth)
 {
-    if (!value.isValid() || value.isNull())
-        return QCborValue(QCborValue::Null);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return QCborValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QCborValue(value.toLongLong());
-    case QMetaType::ULongLong: {
-        const qulonglong v = value.toULongLong();
-        if (v > qulonglong(std::numeric_limits<qint64>::max()))
-            throw DataError(QStringLiteral("整数 %1 超出可传送的范围").arg(v));
-        return QCborValue(qint64(v));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QCborValue(value.toDouble());
-    case QMetaType::QString:
-    case QMetaType::QChar:
-        return QCborValue(value.toString());
-    case QMetaType::QByteArray:
-        return QCborValue(value.toByteArray());
-    case QMetaType::QDate:
-        return QCborValue(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QDateTime:
-        return QCborValue(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    case QMetaType::QTime:
-        return QCborValue(value.toTime().toString(QStringLiteral("hh:mm:ss")));
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList:
-        return encode(value.toList());
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-        return encode(value.toMap());
-    default:
-        throw DataError(QStringLiteral("无法传送类型为 %1 的值").arg(QString::fromLatin1(value.typeName())));
-    }
-}
-
-void decode(const QCborValue &cbor, QVariant &out)
-{
-    switch (cbor.type()) {
-    case QCborValue::Null:
-    case QCborValue::Undefined:
-        out = QVariant();
-        return;
-    case QCborValue::False:
-    case QCborValue::True:
-        out = cbor.toBool();
-        return;
-    case QCborValue::Integer:
-        out = cbor.toInteger();
-        return;
-    case QCborValue::Double:
-        out = cbor.toDouble();
-        return;
-    case QCborValue::String:
-        out = cbor.toString();
-        return;
-    case QCborValue::ByteArray:
-        out = cbor.toByteArray();
-        return;
-    case QCborValue::Array: {
+    if (depth > MaxDepth)
+        fail(QStringLiteral("嵌套过深"));
+    switch (in.peek()) {
+    case CborMajor::Array: {
+        const quint64 count = in.expect(CborMajor::Array, "应为数组");
         QVariantList list;
-        decode(cbor, list);
-        out = list;
-        return;
+        list.reserve(qsizetype(qMin(count, in.remaining())));
+        for (quint64 i = 0; i < count; ++i)
+            list.append(readAny(in, depth + 1));
+        return list;
     }
-    case QCborValue::Map: {
+    case CborMajor::Map: {
+        const quint64 count = in.expect(CborMajor::Map, "应为映射");
         QVariantMap map;
-        decode(cbor, map);
-        out = map;
-        return;
+        for (quint64 i = 0; i < count; ++i) {
+            if (in.peek() != CborMajor::Text)
+                fail(QStringLiteral("映射的键应为文本"));
+            const QString key = in.checkedText();
+            map.insert(key, readAny(in, depth + 1));
+        }
+        return map;
     }
     default:
-        fail(QStringLiteral("不支持的 CBOR 值类型 %1").arg(int(cbor.type())));
+        return in.checkedValue();
     }
 }
 
-QCborValue encode(bool value) { return QCborValue(value); }
-QCborValue encode(qint64 value) { return QCborValue(value); }
-QCborValue encode(const QString &value) { return QCborValue(value); }
-QCborValue encode(const QByteArray &value) { return QCborValue(value); }
-
-QCborValue encode(const QVariantMap &map)
+// Names that stand for enumerators on the wire.
+template<class E, size_t N>
+void writeName(CborWriter &out, E value, const std::pair<E, const char16_t *> (&names)[N])
 {
-    QCborMap result;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        result.insert(it.key(), encode(it.value()));
-    return result;
+    for (const auto &[e, name] : names) {
+        if (e == value)
+            return out.text(QStringView(name));
+    }
+    out.text(QStringView());
 }
 
-void decode(const QCborValue &cbor, bool &out)
+template<class E, size_t N>
+void readName(CborCursor &in, E &out, const std::pair<E, const char16_t *> (&names)[N], const QString &what)
 {
-    if (!cbor.isBool())
-        fail(QStringLiteral("应为布尔值"));
-    out = cbor.toBool();
+    const QString name = in.checkedText();
+    for (const auto &[e, text] : names) {
+        if (name == QStringView(text)) {
+            out = e;
+            return;
+        }
+    }
+    fail(QStringLiteral("未知的%1 %2").arg(what, name));
 }
 
-void decode(const QCborValue &cbor, qint64 &out)
+const std::pair<Module, const char16_t *> moduleNames[] = {{Module::Datas, u"Datas"}, {Module::DatasBb, u"DatasBb"}};
+const std::pair<ChangeKind, const char16_t *> changeKindNames[] = {
+    {ChangeKind::Insert, u"insert"}, {ChangeKind::Modify, u"modify"}, {ChangeKind::Delete, u"delete"}};
+const std::pair<LoginResult::Outcome, const char16_t *> outcomeNames[] = {
+    {LoginResult::LoggedIn, u"ok"}, {LoginResult::NoSuchUser, u"noSuchUser"}, {LoginResult::WrongPassword, u"wrongPassword"}};
+
+// ---- the members of each structure, in the order they are written --------------------------
+
+// The structure T, or T read-only.
+template<class C, class T>
+concept Is = std::same_as<std::remove_const_t<C>, T>;
+
+template<Is<ColumnInfo> C>
+auto fieldsOf(C &c)
 {
-    if (!cbor.isInteger())
-        fail(QStringLiteral("应为整数"));
-    out = cbor.toInteger();
+    return std::tuple(member("name", c.name), member("type", c.type), member("declaredType", c.declaredType),
+                      member("size", c.size), member("nullable", c.nullable), member("readOnly", c.readOnly));
 }
 
-void decode(const QCborValue &cbor, QString &out)
+template<Is<FetchRequest> R>
+auto fieldsOf(R &r)
 {
-    if (!cbor.isString())
-        fail(QStringLiteral("应为文本"));
-    out = cbor.toString();
+    return std::tuple(member("module", r.module), member("provider", r.provider), member("commandText", r.commandText),
+                      member("params", r.params), member("packetSize", r.packetSize));
 }
 
-void decode(const QCborValue &cbor, QByteArray &out)
+template<Is<ExecuteRequest> R>
+auto fieldsOf(R &r)
 {
-    if (!cbor.isByteArray())
-        fail(QStringLiteral("应为字节串"));
-    out = cbor.toByteArray();
+    return std::tuple(member("module", r.module), member("provider", r.provider), member("commandText", r.commandText),
+                      member("params", r.params));
 }
 
-void decode(const QCborValue &cbor, QVariantMap &out)
+template<Is<RowChange> C>
+auto fieldsOf(C &c)
 {
-    const QCborMap map = mapOf(cbor);
-    out.clear();
+    return std::tuple(member("kind", c.kind), member("old", scalars(c.oldValues)), member("new", scalars(c.newValues)),
+                      member("changed", c.changed));
+}
+
+template<Is<Delta> D>
+auto fieldsOf(D &d)
+{
+    return std::tuple(member("module", d.module), member("provider", d.provider), member("columns", d.columns),
+                      member("changes", d.changes), member("maxErrors", d.maxErrors));
+}
+
+template<Is<RefusedRow> R>
+auto fieldsOf(R &r)
+{
+    return std::tuple(member("change", r.change), member("message", r.message), member("current", scalars(r.currentValues)));
+}
+
+template<Is<ApplyResult> R>
+auto fieldsOf(R &r)
+{
+    return std::tuple(member("committed", r.committed), member("refused", r.refused), member("written", scalars(r.written)),
+                      member("columns", r.columns));
+}
+
+template<Is<BatchResult> R>
+auto fieldsOf(R &r)
+{
+    return std::tuple(member("committed", r.committed), member("applies", r.applies),
+                      member("rowsAffected", r.rowsAffected), member("error", r.error));
+}
+
+template<Is<AccountSetInfo> I>
+auto fieldsOf(I &i)
+{
+    return std::tuple(member("code", i.code), member("name", i.name), member("company", i.company));
+}
+
+template<Is<LoginResult> L>
+auto fieldsOf(L &l)
+{
+    return std::tuple(member("outcome", l.outcome), member("user", l.user));
+}
+
+template<class T>
+void writeFields(CborWriter &out, const T &value)
+{
+    std::apply([&](const auto &...members) { writeMembers(out, members...); }, fieldsOf(value));
+}
+
+// Reads into value, which starts from its defaults.
+template<class T>
+void readFields(CborCursor &in, T &value)
+{
+    value = T();
+    std::apply([&](auto... members) { readMembers(in, members...); }, fieldsOf(value));
+}
+
+} // namespace
+
+// ---- values ---------------------------------------------------------------------------------
+
+void write(CborWriter &out, const QVariantMap &map)
+{
+    out.map(quint64(map.size()));
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!it.key().isString())
-            fail(QStringLiteral("映射的键应为文本"));
-        QVariant value;
-        decode(it.value(), value);
-        out.insert(it.key().toString(), value);
+        out.text(it.key());
+        out.value(it.value());
     }
 }
 
-namespace {
-
-int decodeInt(const QCborMap &map, const char *key, int missing)
+void read(CborCursor &in, QString &out)
 {
-    const qint64 v = member<qint64>(map, key, missing);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        fail(QStringLiteral("%1: 超出范围").arg(keyName(key)));
-    return int(v);
+    if (in.peek() != CborMajor::Text)
+        fail(QStringLiteral("应为文本"));
+    out = in.checkedText();
 }
 
-} // namespace
-
-QCborValue encode(Module module)
+void read(CborCursor &in, bool &out)
 {
-    return QCborValue(module == Module::DatasBb ? QStringLiteral("DatasBb") : QStringLiteral("Datas"));
+    const quint8 initial = in.peekInitial();
+    if (initial != 0xF4 && initial != 0xF5)
+        fail(QStringLiteral("应为布尔值"));
+    in.skip();
+    out = initial == 0xF5;
 }
 
-void decode(const QCborValue &cbor, Module &out)
+void read(CborCursor &in, qint64 &out)
 {
-    const QString name = decodeAs<QString>(cbor);
-    if (name == QLatin1String("Datas"))
-        out = Module::Datas;
-    else if (name == QLatin1String("DatasBb"))
-        out = Module::DatasBb;
-    else
-        fail(QStringLiteral("未知的模块 %1").arg(name));
+    if (in.peek() != CborMajor::Unsigned && in.peek() != CborMajor::Negative)
+        fail(QStringLiteral("应为整数"));
+    out = in.checkedValue().toLongLong();
 }
 
-// ---- fetched rows ---------------------------------------------------------------------------
-
-QCborValue encode(const ColumnInfo &column)
+void read(CborCursor &in, int &out)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("name"), column.name);
-    map.insert(QLatin1StringView("type"), fieldTypeName(column.type));
-    map.insert(QLatin1StringView("declaredType"), column.declaredType);
-    map.insert(QLatin1StringView("size"), column.size);
-    map.insert(QLatin1StringView("nullable"), column.nullable);
-    map.insert(QLatin1StringView("readOnly"), column.readOnly);
-    return map;
+    qint64 value;
+    read(in, value);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        fail(QStringLiteral("超出范围"));
+    out = int(value);
 }
 
-void decode(const QCborValue &cbor, ColumnInfo &out)
+void read(CborCursor &in, QByteArray &out)
 {
-    const QCborMap map = mapOf(cbor);
-    out.name = member<QString>(map, "name");
-    out.type = fieldTypeFromName(member<QString>(map, "type"));
-    out.declaredType = member<QString>(map, "declaredType");
-    out.size = decodeInt(map, "size", 0);
-    out.nullable = member<bool>(map, "nullable", true);
-    out.readOnly = member<bool>(map, "readOnly", false);
+    if (in.peek() != CborMajor::Bytes)
+        fail(QStringLiteral("应为字节串"));
+    out = in.checkedValue().toByteArray();
 }
 
-// ---- requests -------------------------------------------------------------------------------
-
-QCborValue encode(const FetchRequest &request)
+void read(CborCursor &in, QVariant &out)
 {
-    QCborMap map;
-    map.insert(QLatin1StringView("module"), encode(request.module));
-    map.insert(QLatin1StringView("provider"), request.provider);
-    map.insert(QLatin1StringView("commandText"), request.commandText);
-    map.insert(QLatin1StringView("params"), encode(request.params));
-    map.insert(QLatin1StringView("packetSize"), request.packetSize);
-    return map;
+    out = readAny(in, 0);
 }
 
-void decode(const QCborValue &cbor, FetchRequest &out)
+void read(CborCursor &in, QVariantMap &out)
 {
-    const QCborMap map = mapOf(cbor);
-    out.module = member<Module>(map, "module", Module::Datas);
-    out.provider = member<QString>(map, "provider");
-    out.commandText = member<QString>(map, "commandText");
-    out.params = member<QVariantMap>(map, "params");
-    out.packetSize = decodeInt(map, "packetSize", -1);
+    if (in.peek() != CborMajor::Map)
+        fail(QStringLiteral("应为映射"));
+    out = readAny(in, 0).toMap();
 }
 
-QCborValue encode(const ExecuteRequest &request)
+void write(CborWriter &out, Module module) { writeName(out, module, moduleNames); }
+void read(CborCursor &in, Module &out) { readName(in, out, moduleNames, QStringLiteral("模块")); }
+void write(CborWriter &out, ChangeKind kind) { writeName(out, kind, changeKindNames); }
+void read(CborCursor &in, ChangeKind &out) { readName(in, out, changeKindNames, QStringLiteral("修改类型")); }
+void write(CborWriter &out, LoginResult::Outcome outcome) { writeName(out, outcome, outcomeNames); }
+void read(CborCursor &in, LoginResult::Outcome &out) { readName(in, out, outcomeNames, QStringLiteral("登录结果")); }
+
+void write(CborWriter &out, FieldType type)
 {
-    return QCborValue::fromCbor(toCbor(request));
+    out.text(fieldTypeName(type));
 }
 
-void decode(const QCborValue &cbor, ExecuteRequest &out)
+void read(CborCursor &in, FieldType &out)
 {
-    const QCborMap map = mapOf(cbor);
-    out.module = member<Module>(map, "module", Module::Datas);
-    out.provider = member<QString>(map, "provider");
-    out.commandText = member<QString>(map, "commandText");
-    out.params = member<QVariantMap>(map, "params");
+    out = fieldTypeFromName(in.checkedText());
 }
 
-namespace {
+// ---- structures -----------------------------------------------------------------------------
 
-ChangeKind changeKindFromName(const QString &name)
+void write(CborWriter &out, const ColumnInfo &column) { writeFields(out, column); }
+void read(CborCursor &in, ColumnInfo &out) { readFields(in, out); }
+
+void write(CborWriter &out, const FetchRequest &request) { writeFields(out, request); }
+void read(CborCursor &in, FetchRequest &out) { readFields(in, out); }
+
+void write(CborWriter &out, const ExecuteRequest &request) { writeFields(out, request); }
+void read(CborCursor &in, ExecuteRequest &out) { readFields(in, out); }
+
+void write(CborWriter &out, const RowChange &change) { writeFields(out, change); }
+void read(CborCursor &in, RowChange &out) { readFields(in, out); }
+
+void write(CborWriter &out, const Delta &delta) { writeFields(out, delta); }
+
+void read(CborCursor &in, Delta &out)
 {
-    if (name == QLatin1String("insert"))
-        return ChangeKind::Insert;
-    if (name == QLatin1String("modify"))
-        return ChangeKind::Modify;
-    if (name == QLatin1String("delete"))
-        return ChangeKind::Delete;
-    fail(QStringLiteral("未知的修改类型 %1").arg(name));
-}
-
-} // namespace
-
-QCborValue encode(const RowChange &change)
-{
-    return QCborValue::fromCbor(toCbor(change));
-}
-
-void decode(const QCborValue &cbor, RowChange &out)
-{
-    const QCborMap map = mapOf(cbor);
-    out.kind = changeKindFromName(member<QString>(map, "kind"));
-    out.oldValues = member<Row>(map, "old");
-    out.newValues = member<Row>(map, "new");
-    out.changed = member<QList<bool>>(map, "changed");
-}
-
-QCborValue encode(const Delta &delta)
-{
-    return QCborValue::fromCbor(toCbor(delta));
-}
-
-void decode(const QCborValue &cbor, Delta &out)
-{
-    const QCborMap map = mapOf(cbor);
-    out.module = member<Module>(map, "module", Module::Datas);
-    out.provider = member<QString>(map, "provider");
-    out.columns = member<QStringList>(map, "columns");
-    out.changes = member<QList<RowChange>>(map, "changes");
-    out.maxErrors = decodeInt(map, "maxErrors", 0);
+    readFields(in, out);
     const qsizetype width = out.columns.size();
     for (const RowChange &change : std::as_const(out.changes)) {
         if (change.kind != ChangeKind::Insert)
@@ -324,89 +310,51 @@ void decode(const QCborValue &cbor, Delta &out)
     }
 }
 
-// ---- results --------------------------------------------------------------------------------
-
-QCborValue encode(const RefusedRow &row)
+// A step holds the members of its kind only.
+void write(CborWriter &out, const BatchStep &step)
 {
-    return QCborValue::fromCbor(toCbor(row));
+    if (step.kind == BatchStep::Apply)
+        writeMembers(out, member("kind", QStringLiteral("apply")), member("delta", step.delta));
+    else
+        writeMembers(out, member("kind", QStringLiteral("execute")), member("execute", step.execute),
+                     member("requireRows", step.requireRows));
 }
 
-void decode(const QCborValue &cbor, RefusedRow &out)
+void read(CborCursor &in, BatchStep &out)
 {
-    const QCborMap map = mapOf(cbor);
-    out.change = decodeInt(map, "change", -1);
-    out.message = member<QString>(map, "message");
-    out.currentValues = member<Row>(map, "current");
+    out = BatchStep();
+    QString kind;
+    readMembers(in, member("kind", kind), member("delta", out.delta), member("execute", out.execute),
+                member("requireRows", out.requireRows));
+    if (kind == QLatin1String("apply"))
+        out.kind = BatchStep::Apply;
+    else if (kind == QLatin1String("execute"))
+        out.kind = BatchStep::Execute;
+    else
+        fail(QStringLiteral("未知的批处理步骤 %1").arg(kind));
 }
 
-QCborValue encode(const ApplyResult &result)
-{
-    return QCborValue::fromCbor(toCbor(result));
-}
+void write(CborWriter &out, const RefusedRow &row) { writeFields(out, row); }
+void read(CborCursor &in, RefusedRow &out) { readFields(in, out); }
 
-void decode(const QCborValue &cbor, ApplyResult &out)
+void write(CborWriter &out, const ApplyResult &result) { writeFields(out, result); }
+
+void read(CborCursor &in, ApplyResult &out)
 {
-    const QCborMap map = mapOf(cbor);
-    out.committed = member<bool>(map, "committed", false);
-    out.refused = member<QList<RefusedRow>>(map, "refused");
-    out.written = member<QList<Row>>(map, "written");
-    out.columns = member<QStringList>(map, "columns");
+    readFields(in, out);
     for (const Row &row : std::as_const(out.written)) {
         if (!row.isEmpty())
             checkWidth(row, out.columns.size(), "written");
     }
 }
 
-QCborValue encode(const BatchStep &step)
-{
-    return QCborValue::fromCbor(toCbor(step));
-}
+void write(CborWriter &out, const BatchResult &result) { writeFields(out, result); }
+void read(CborCursor &in, BatchResult &out) { readFields(in, out); }
 
-void decode(const QCborValue &cbor, BatchStep &out)
-{
-    const QCborMap map = mapOf(cbor);
-    const QString kind = member<QString>(map, "kind");
-    if (kind == QLatin1String("apply")) {
-        out.kind = BatchStep::Apply;
-        out.delta = member<Delta>(map, "delta");
-    } else if (kind == QLatin1String("execute")) {
-        out.kind = BatchStep::Execute;
-        out.execute = member<ExecuteRequest>(map, "execute");
-        out.requireRows = member<bool>(map, "requireRows", false);
-    } else {
-        fail(QStringLiteral("未知的批处理步骤 %1").arg(kind));
-    }
-}
+void write(CborWriter &out, const AccountSetInfo &info) { writeFields(out, info); }
+void read(CborCursor &in, AccountSetInfo &out) { readFields(in, out); }
 
-QCborValue encode(const BatchResult &result)
-{
-    return QCborValue::fromCbor(toCbor(result));
-}
-
-void decode(const QCborValue &cbor, BatchResult &out)
-{
-    const QCborMap map = mapOf(cbor);
-    out.committed = member<bool>(map, "committed", false);
-    out.applies = member<QList<ApplyResult>>(map, "applies");
-    out.rowsAffected = member<QList<qint64>>(map, "rowsAffected");
-    out.error = member<QString>(map, "error");
-}
-
-QCborValue encode(const AccountSetInfo &info)
-{
-    QCborMap map;
-    map.insert(QLatin1StringView("code"), info.code);
-    map.insert(QLatin1StringView("name"), info.name);
-    map.insert(QLatin1StringView("company"), info.company);
-    return map;
-}
-
-void decode(const QCborValue &cbor, AccountSetInfo &out)
-{
-    const QCborMap map = mapOf(cbor);
-    out.code = member<QString>(map, "code");
-    out.name = member<QString>(map, "name");
-    out.company = member<QString>(map, "company");
-}
+void write(CborWriter &out, const LoginResult &result) { writeFields(out, result); }
+void read(CborCursor &in, LoginResult &out) { readFields(in, out); }
 
 } // namespace lm::remote::wire

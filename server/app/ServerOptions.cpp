@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <limits>
+
 namespace lm::server {
 
 namespace {
@@ -15,6 +17,17 @@ QCommandLineParser &describe(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("root"), QStringLiteral("The install root that holds Server/data."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port to serve (default 2110; 0 picks a free one)."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("headless"), QStringLiteral("No window: write the statement log to standard output.")});
+    parser.addOption({QStringLiteral("max-connections"),
+                      QStringLiteral("Clients served at once (default %1); one more is refused.")
+                          .arg(remote::ConnectionLimits::DefaultMaxConnections),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("statement-timeout"),
+                      QStringLiteral("Seconds a client's statement may run before it is stopped (default %1).")
+                          .arg(ServerLimits::DefaultStatementTimeoutSeconds),
+                      QStringLiteral("S")});
+    parser.addOption({QStringLiteral("set-admin-password"),
+                      QStringLiteral("Read the server administrator password (one line) from standard input, store it "
+                                     "and exit; an empty line clears it.")});
     parser.addHelpOption();
     return parser;
 }
@@ -31,6 +44,22 @@ bool isRegistrationSwitch(const QString &argument)
         }
     }
     return false;
+}
+
+// A whole number of at least 1 (and at most what a count of milliseconds can hold), when
+// the option is given.
+bool readPositive(const QCommandLineParser &parser, const QString &option, int &value, QString &error)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const int number = parser.value(option).toInt(&ok);
+    if (!ok || number < 1 || number > std::numeric_limits<int>::max() / 1000) {
+        error = QStringLiteral("Invalid --%1: %2").arg(option, parser.value(option));
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 } // namespace
@@ -57,6 +86,7 @@ bool parseServerOptions(const QStringList &arguments, const QString &programDir,
     }
     options.help = parser.isSet(QStringLiteral("help"));
     options.headless = parser.isSet(QStringLiteral("headless"));
+    options.setAdminPassword = parser.isSet(QStringLiteral("set-admin-password"));
     if (parser.isSet(QStringLiteral("port"))) {
         bool ok = false;
         const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
@@ -66,6 +96,9 @@ bool parseServerOptions(const QStringList &arguments, const QString &programDir,
         }
         options.port = quint16(port);
     }
+    if (!readPositive(parser, QStringLiteral("max-connections"), options.maxConnections, error)
+        || !readPositive(parser, QStringLiteral("statement-timeout"), options.statementTimeoutSeconds, error))
+        return false;
     if (parser.isSet(QStringLiteral("root"))) {
         options.root = QDir(parser.value(QStringLiteral("root"))).absolutePath();
     } else {

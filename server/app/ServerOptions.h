@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/remote/RemoteServer.h"
+#include "server/modules/ServerLimits.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,9 @@ struct ServerOptions
     QString root;                 // the install root (Server/data below it)
     quint16 port = 2110;          // 0: any free port
     bool headless = false;        // no window; the statement log goes to standard output
+    int maxConnections = remote::ConnectionLimits::DefaultMaxConnections;
+    int statementTimeoutSeconds = ServerLimits::DefaultStatementTimeoutSeconds;   // for client statements
+    bool setAdminPassword = false;  // store the password read from standard input, then end
     bool registrationOnly = false;  // started with a registration switch: nothing to do here
     bool help = false;
 };

@@ -49,9 +49,12 @@ TfrmMains::TfrmMains(StatementLog &log, QWidget *parent)
     m_btnClear->setObjectName(QStringLiteral("btnClear"));
     m_btnOther = new QPushButton(QStringLiteral("其他消息"), bottom);
     m_btnOther->setObjectName(QStringLiteral("btnOther"));
+    m_btnAdminPassword = new QPushButton(QStringLiteral("设置管理员密码..."), bottom);
+    m_btnAdminPassword->setObjectName(QStringLiteral("btnAdminPassword"));
     auto *bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(6, 4, 6, 4);
     bar->addWidget(m_chkTop);
+    bar->addWidget(m_btnAdminPassword);
     bar->addStretch();
     bar->addWidget(m_btnClear);
     bar->addWidget(m_btnOther);
@@ -65,6 +68,7 @@ TfrmMains::TfrmMains(StatementLog &log, QWidget *parent)
     connect(m_chkTop, &QCheckBox::toggled, this, &TfrmMains::keepOnTop);
     connect(m_btnClear, &QPushButton::clicked, this, [this] { m_log.clear(); });
     connect(m_btnOther, &QPushButton::clicked, this, &TfrmMains::toggleOtherMessages);
+    connect(m_btnAdminPassword, &QPushButton::clicked, this, &TfrmMains::administratorPasswordRequested);
     // Statements can come in bursts (a document save); the memo follows at most every 50 ms.
     connect(&m_log, &StatementLog::textChanged, this, [this] {
         if (m_refreshPending)
@@ -78,6 +82,13 @@ TfrmMains::TfrmMains(StatementLog &log, QWidget *parent)
 QString TfrmMains::shownLog() const
 {
     return m_memLog->toPlainText();
+}
+
+void TfrmMains::addOtherMessage(const QString &message)
+{
+    m_memOther->appendPlainText(message);
+    if (m_memOther->isHidden())
+        toggleOtherMessages();
 }
 
 void TfrmMains::showLog()

@@ -20,10 +20,14 @@ public:
 
     // The log as shown; it follows the statement log within a moment.
     QString shownLog() const;
+    // Adds a line to the other messages and shows them.
+    void addOtherMessage(const QString &message);
 
 signals:
     // The window was closed: the server ends.
     void closed();
+    // "设置管理员密码..." was clicked.
+    void administratorPasswordRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -40,6 +44,7 @@ private:
     QCheckBox *m_chkTop;
     QPushButton *m_btnClear;
     QPushButton *m_btnOther;
+    QPushButton *m_btnAdminPassword;
     bool m_refreshPending = false;
 };
 

@@ -32,9 +32,12 @@ bool waitUntil(Condition done, int ms)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &programPath)
-    : m_programPath(QFileInfo(programPath).canonicalFilePath())
+SingleInstance::SingleInstance(const QString &programPath, const QString &installRoot)
+    : m_programName(QFileInfo(programPath).fileName())
+    , m_installRoot(QFileInfo(installRoot).canonicalFilePath())
 {
+    if (m_installRoot.isEmpty())
+        m_installRoot = QFileInfo(installRoot).absoluteFilePath();
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -44,7 +47,7 @@ QString SingleInstance::lockFilePath() const
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(m_programPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray key = QCryptographicHash::hash(m_installRoot.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return dir + QStringLiteral("/LmServer-") + QString::fromLatin1(key) + QStringLiteral(".lock");
 }
 
@@ -78,8 +81,12 @@ bool SingleInstance::claim(QString &error, int graceMs)
             QThread::msleep(100);
             continue;
         }
-        // A process that has ended but was not yet reaped no longer runs any program.
-        const auto runsUs = [&] { return programOf(pid) == m_programPath; };
+        // A process that has ended but was not yet reaped no longer runs any program; the
+        // name keeps a process that has since taken the number from being ended.
+        const auto runsUs = [&] {
+            const QString program = programOf(pid);
+            return !program.isEmpty() && QFileInfo(program).fileName() == m_programName;
+        };
         if (runsUs()) {
             ::kill(pid_t(pid), SIGTERM);
             if (!waitUntil([&] { return !runsUs(); }, graceMs)) {

@@ -8,18 +8,21 @@ class QLockFile;
 
 namespace lm::server {
 
-// Only one copy of a program file serves at a time: the newest. A lock file, named after the
-// program's path and kept in the user's runtime folder, records the serving copy's process.
-// A copy started from another folder has its own lock and is left alone.
+// Only one server serves an install root (one set of books) at a time: the newest. A lock
+// file, named after the root and kept in the user's runtime folder, records the serving
+// server's process. Servers of other roots have their own locks and run side by side.
 class SingleInstance
 {
 public:
-    explicit SingleInstance(const QString &programPath);
+    // A root that exists is known by its canonical path: one root has one lock however it
+    // is spelt.
+    SingleInstance(const QString &programPath, const QString &installRoot);
     ~SingleInstance();
 
-    // Ends the copy holding the lock, if it is this same program file, and takes the lock.
-    // The older copy is asked to close (SIGTERM, so it finishes the call in hand and closes
-    // its connections) and is killed only if it has not ended after `graceMs`.
+    // Ends the server holding the lock, if it still runs a program of this one's name (from
+    // whatever folder), and takes the lock. The older server is asked to close (SIGTERM, so
+    // it finishes the calls in hand and closes its connections) and is killed only if it has
+    // not ended after `graceMs`.
     // Returns false with a message when the lock cannot be had.
     bool claim(QString &error, int graceMs = 5000);
 
@@ -28,7 +31,8 @@ public:
     static QString programOf(qint64 pid);
 
 private:
-    QString m_programPath;
+    QString m_programName;
+    QString m_installRoot;
     std::unique_ptr<QLockFile> m_lock;
 };
 

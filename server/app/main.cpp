@@ -3,22 +3,31 @@
 
 #include "platform/remote/RemoteServer.h"
 #include "schema/SchemaBuilder.h"
+#include "server/app/AdministratorPasswordDialog.h"
 #include "server/app/ServerOptions.h"
 #include "server/app/ServerTray.h"
 #include "server/app/ServerWindow.h"
 #include "server/app/SingleInstance.h"
 #include "server/app/TerminationSignals.h"
+#include "server/modules/AccountSetMessages.h"
+#include "server/modules/AdministratorPassword.h"
 #include "server/modules/ServerContext.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace lm;
 using namespace lm::server;
@@ -27,11 +36,15 @@ namespace {
 
 const QString AppTitle = QStringLiteral("岚木进销存服务器");
 
+// No window: --headless, and --set-admin-password, which only reads standard input.
 bool wantsHeadless(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "-headless") == 0)
-            return true;
+        for (const char *option : {"headless", "set-admin-password"}) {
+            if ((argv[i][0] == '-' && std::strcmp(argv[i] + 1, option) == 0)
+                || (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i] + 2, option) == 0))
+                return true;
+        }
     }
     return false;
 }
@@ -55,16 +68,76 @@ void prepareInstallRoot(const QString &root)
     QTextStream(stderr) << "LmServer: created a new install root in " << root << Qt::endl;
 }
 
+// One line of standard input without its line end, not echoed by a terminal. False at the
+// end of the input.
+bool readSecretLine(QString &line)
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    const bool quiet = terminal && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios noEcho = saved;
+        noEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+    }
+    std::string text;
+    const bool read = bool(std::getline(std::cin, text));
+    if (quiet) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << std::endl;
+    }
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    line = QString::fromStdString(text);
+    return read;
+}
+
+// LmServer --set-admin-password: the password from standard input (asked twice on a
+// terminal), stored in the install root's server settings.
+int setAdministratorPassword(const QString &root)
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    QTextStream err(stderr);
+    if (terminal)
+        err << "新的服务器管理员密码（留空则清除）：" << Qt::flush;
+    QString password;
+    if (!readSecretLine(password)) {
+        err << "LmServer: 标准输入中没有密码" << Qt::endl;
+        return 2;
+    }
+    if (terminal) {
+        err << "再输入一次：" << Qt::flush;
+        QString again;
+        if (!readSecretLine(again) || again != password) {
+            err << "LmServer: 两次输入的密码不一致" << Qt::endl;
+            return 1;
+        }
+    }
+    AdministratorPassword administrator(AccountSetPaths(root).serverSettingsFile());
+    administrator.set(password);
+    QTextStream(stdout) << (password.isEmpty() ? "已清除服务器管理员密码" : "已设置服务器管理员密码") << "（"
+                        << administrator.settingsFile() << "）" << Qt::endl;
+    return 0;
+}
+
 int serve(const ServerOptions &options)
 {
-    ServerContext context(options.root);
-    remote::RemoteServer server([&context] { return context.newSession(); });
+    ServerLimits limits;
+    limits.statementTimeoutMs = options.statementTimeoutSeconds * 1000;
+    ServerContext context(options.root, limits);
+    remote::ConnectionLimits connectionLimits;
+    connectionLimits.maxConnections = options.maxConnections;
+    remote::RemoteServer server([&context] { return context.newSession(); }, connectionLimits);
     if (!server.listen(QHostAddress::Any, options.port)) {
         report(options.headless, QStringLiteral("无法在端口 %1 上提供服务：%2").arg(options.port).arg(server.errorString()));
         return 1;
     }
     QTextStream out(stdout);
     out << "port " << server.serverPort() << Qt::endl;
+    AdministratorPassword administrator(context.paths().serverSettingsFile());
+    const bool noAdministrator = !administrator.isSet();
+    if (noAdministrator)
+        QTextStream(stderr) << "LmServer: " << AccountSetMessages::NoAdministratorPassword << Qt::endl;
 
     std::unique_ptr<TfrmMains> window;
     std::unique_ptr<ServerTray> tray;
@@ -84,6 +157,14 @@ int serve(const ServerOptions &options)
         // The application's title is what a taskbar shows for the minimised window; the
         // caption itself stays "Main".
         window->setWindowIconText(AppTitle);
+        if (noAdministrator)
+            window->addOtherMessage(AccountSetMessages::NoAdministratorPassword);
+        QObject::connect(window.get(), &TfrmMains::administratorPasswordRequested, window.get(), [&window, &administrator] {
+            AdministratorPasswordDialog dialog(administrator, window.get());
+            if (dialog.exec() == QDialog::Accepted)
+                window->addOtherMessage(administrator.isSet() ? QStringLiteral("已设置服务器管理员密码")
+                                                              : AccountSetMessages::NoAdministratorPassword);
+        });
         QObject::connect(window.get(), &TfrmMains::closed, QCoreApplication::instance(), &QCoreApplication::quit);
         tray = std::make_unique<ServerTray>();
         QObject::connect(tray.get(), &ServerTray::closeServerRequested, window.get(), &QWidget::close);
@@ -98,8 +179,11 @@ int serve(const ServerOptions &options)
     }
 
     const int status = QCoreApplication::exec();
-    // Replies already written reach their clients; then every session ends.
+    // Calls in hand finish and their replies reach their clients; then every session ends.
     server.close();
+    // The statements of those last calls reach standard output too.
+    QCoreApplication::sendPostedEvents();
+    out.flush();
     return status;
 }
 
@@ -132,8 +216,19 @@ int main(int argc, char *argv[])
     }
     if (options.registrationOnly)
         return 0;
+    if (options.setAdminPassword) {
+        // Beside a running server, which it must not end: the server reads the file anew.
+        try {
+            return setAdministratorPassword(options.root);
+        } catch (const DataError &e) {
+            report(true, e.message());
+            return 1;
+        }
+    }
 
-    SingleInstance instance(QCoreApplication::applicationFilePath());
+    // The root exists before its lock is named, so that it has one name however it is spelt.
+    QDir().mkpath(options.root);
+    SingleInstance instance(QCoreApplication::applicationFilePath(), options.root);
     if (!instance.claim(error)) {
         report(headless, error);
         return 1;

@@ -18,6 +18,40 @@ public:
     using DataError::DataError;
 };
 
+// A client's statement that does something clients may not do (attach a file, change the
+// schema, end the server's transaction...); the message names it: "不允许执行的语句：ATTACH".
+// Nothing of it has run.
+class StatementRefused : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+// A client's statement stopped at the time limit: "语句执行超时（超过 120 秒）". It has written
+// nothing; a statement that writes, stopped inside a transaction, takes the whole transaction
+// back with it (the engine rolls it back).
+class StatementTimedOut : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+// Who a statement runs for. The server's own statements run as they are; a client's (the SQL
+// a client sends: command texts, filters, batch steps) run in a sandbox:
+// - refused with StatementRefused: ATTACH, DETACH, VACUUM, ANALYZE, REINDEX, every schema
+//   change (temporary and virtual tables too), transaction control (BEGIN, COMMIT, END,
+//   ROLLBACK, SAVEPOINT, RELEASE), any PRAGMA other than reading table_info, table_xinfo,
+//   index_list, index_info, index_xinfo, foreign_key_list, collation_list, schema_version,
+//   user_version or data_version, any database other than "main", and the engine's own
+//   diagnostic tables and functions;
+// - AppUser.uPassword reads as NULL (select *, conditions, subqueries alike); it can still be
+//   written, but a statement that writes and reads it (RETURNING it, copying it, checking
+//   it in a WHERE) is refused;
+// - each run stops after the connection's statement time limit (StatementTimedOut).
+// A statement belongs for good to whoever it was compiled for: stepped later, or compiled
+// again by the engine after a schema change, it keeps the same rules.
+enum class StatementOwner { Server, Client };
+
 // Takes the values of a query's rows one by one as the engine reads them, so that a large
 // result can be passed on (into a network message, say) without being built as Rows first.
 // Each row is beginRow() followed by one call per column.
@@ -31,6 +65,29 @@ public:
     virtual void real(double value) = 0;
     virtual void text(QByteArrayView utf8) = 0;   // as stored: the engine does not check the UTF-8
     virtual void blob(QByteArrayView bytes) = 0;
+};
+
+// The rows of one query read a packet at a time, so that a large result goes to a client as
+// it asks for it. It keeps its statement and, until it is done, the snapshot of the database
+// its first read saw: writers and checkpoints of other connections carry on (a checkpoint
+// cannot move past that snapshot, so the WAL file grows until the cursor is done). Cursors of
+// one connection share that snapshot: a query started on a connection while one of its cursors
+// is part-read sees what that cursor sees, not later commits. Destroy a cursor before its
+// connection.
+class SqlCursor
+{
+public:
+    virtual ~SqlCursor() = default;
+
+    // The columns as query() describes them; the types of columns without a declared type are
+    // taken from the rows read so far.
+    virtual QList<ColumnInfo> columns() const = 0;
+    // Hands over up to maxRows rows (at least one, when one is left), ending early with the
+    // row by which the values read in this call reach maxBytes (the bytes of text and blobs,
+    // 8 for a number). True when more rows follow, false once the query is done. A client's
+    // cursor keeps the client's rules, its time limit counting per call. After a failure the
+    // cursor is spent: every later call throws.
+    virtual bool read(RowReceiver &rows, int maxRows, qint64 maxBytes) = 0;
 };
 
 // One open database. Statements are portable SQL; text values come in as bound parameters
@@ -53,6 +110,17 @@ public:
     virtual qint64 execute(const QString &sql, const QVariantMap &params) = 0;
     // Runs a script of several statements (schema files, seed data).
     virtual void executeScript(const QString &sql) = 0;
+    // Starts a query whose rows are read in packets; see SqlCursor.
+    virtual std::unique_ptr<SqlCursor> openCursor(const QString &sql, const QVariantMap &params) = 0;
+
+    // Who the statements compiled from now on run for (the server when the connection opens);
+    // returns the owner before. ClientStatements below sets and restores it. The connection's
+    // own statements (tableColumns(), tableNames(), transactions, integrityCheck()) always run
+    // as the server.
+    virtual StatementOwner setStatementOwner(StatementOwner owner) = 0;
+    // The time limit of each run of a client statement, in milliseconds; 0 (the default): none.
+    // A wait for another connection's write lock is bounded by the busy timeout instead.
+    virtual void setStatementTimeout(int milliseconds) = 0;
 
     // The columns of a table in their declared order; empty when there is no such table.
     virtual QList<ColumnInfo> tableColumns(const QString &table) = 0;
@@ -85,6 +153,27 @@ struct OpenOptions
 // collation PINYIN (Chinese text in pinyin order, ASCII without case). A missing file
 // (unless create), a non-database or a damaged file fails here with SqlError.
 std::unique_ptr<SqlConnection> openSqlite(const QString &path, const OpenOptions &options = {});
+
+// The statements compiled while it lives run for owner; the owner before comes back at its end.
+class StatementsFor
+{
+public:
+    StatementsFor(SqlConnection &db, StatementOwner owner) : m_db(db), m_previous(db.setStatementOwner(owner)) {}
+    ~StatementsFor() { m_db.setStatementOwner(m_previous); }
+    StatementsFor(const StatementsFor &) = delete;
+    StatementsFor &operator=(const StatementsFor &) = delete;
+
+private:
+    SqlConnection &m_db;
+    const StatementOwner m_previous;
+};
+
+// The statements compiled while it lives run for a client (see StatementOwner).
+class ClientStatements : public StatementsFor
+{
+public:
+    explicit ClientStatements(SqlConnection &db) : StatementsFor(db, StatementOwner::Client) {}
+};
 
 // Rolls back unless committed, so a failure half-way leaves nothing written.
 class Transaction

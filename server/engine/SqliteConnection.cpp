@@ -1,6 +1,7 @@
 #include "server/engine/SqliteConnection.h"
 
 #include "server/engine/ColumnTypes.h"
+#include "server/engine/SqliteSandbox.h"
 #include "server/engine/SqliteStatement.h"
 
 #include <QFile>
@@ -58,6 +59,73 @@ QString failedScriptStatement(sqlite3 *db, const char *start, const char *end)
 constexpr int KeptStatements = 32;
 // Tables whose columns are remembered; a schema has far fewer, a runaway caller starts again.
 constexpr int KeptTables = 256;
+// Engine operations between two looks at the clock of a timed run: a small fraction of a
+// millisecond.
+constexpr int ClockCheckOps = 1000;
+
+// What a statement does to the schema, as one request of the authorizer shows it.
+void noteSchemaEffects(SchemaEffects &effects, int action, const char *first)
+{
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        effects.changesSchema = true;
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        if (first && qstrcmp(first, "ROLLBACK") == 0)
+            effects.rollsBack = true;
+        break;
+    default:
+        break;
+    }
+}
+
+QString timeLimitText(int milliseconds)
+{
+    return milliseconds % 1000 == 0 ? QStringLiteral("%1 秒").arg(milliseconds / 1000)
+                                    : QStringLiteral("%1 毫秒").arg(milliseconds);
+}
+
+// A query read in packets: the statement stays out of the connection's cache until the cursor goes.
+class SqliteCursor : public SqlCursor
+{
+public:
+    SqliteCursor(SqliteConnection &connection, std::unique_ptr<CompiledStatement> compiled, const QVariantMap &params)
+        : m_statement(connection, std::move(compiled))
+    {
+        m_statement.bind(params);
+        m_statement.describe();
+    }
+
+    QList<ColumnInfo> columns() const override { return m_statement.columns(); }
+    bool read(RowReceiver &rows, int maxRows, qint64 maxBytes) override
+    {
+        return m_statement.readRows(rows, maxRows, maxBytes);
+    }
+
+private:
+    SqliteStatement m_statement;
+};
 
 } // namespace
 
@@ -92,7 +160,9 @@ SqliteConnection::~SqliteConnection() = default;
 void SqliteConnection::setUp(const OpenOptions &options)
 {
     sqlite3_busy_timeout(db(), options.busyTimeoutMs);
-    sqlite3_set_authorizer(db(), noteSchemaChanges, this);
+    sqlite3_set_authorizer(db(), authorize, this);
+    sqlite3_progress_handler(db(), ClockCheckOps, checkClock, this);
+    m_serverAttachLimit = sqlite3_limit(db(), SQLITE_LIMIT_ATTACHED, -1);
     if (sqlite3_create_collation_v2(db(), "PINYIN", SQLITE_UTF8, &m_collator, comparePinyin, nullptr) != SQLITE_OK)
         throw sqliteError(db());
 
@@ -121,61 +191,117 @@ void SqliteConnection::setUp(const OpenOptions &options)
     firstValue("PRAGMA synchronous=FULL");
 }
 
-int SqliteConnection::noteSchemaChanges(void *connection, int action, const char *first, const char *, const char *,
-                                        const char *)
+int SqliteConnection::authorize(void *connection, int action, const char *first, const char *second,
+                                const char *database, const char *)
 {
-    SchemaEffects &effects = static_cast<SqliteConnection *>(connection)->m_compiledEffects;
-    switch (action) {
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_TEMP_TABLE:
-    case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_TEMP_TRIGGER:
-    case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_VTABLE:
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        effects.changesSchema = true;
-        break;
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
-        if (first && qstrcmp(first, "ROLLBACK") == 0)
-            effects.rollsBack = true;
-        break;
-    default:
+    auto *self = static_cast<SqliteConnection *>(connection);
+    noteSchemaEffects(self->m_compiledEffects, action, first);
+    if (self->m_acting != StatementOwner::Client)
+        return SQLITE_OK;
+    SandboxAnswer answer = judgeClientRequest(action, first, second, database);
+    switch (answer.kind) {
+    case SandboxAnswer::Allow:
+        return SQLITE_OK;
+    case SandboxAnswer::Hide:
+        if (self->m_hiddenRead.isEmpty())
+            self->m_hiddenRead = std::move(answer.refused);
+        return SQLITE_IGNORE;
+    case SandboxAnswer::Refuse:
         break;
     }
-    return SQLITE_OK;
+    if (self->m_refusal.isEmpty())
+        self->m_refusal = std::move(answer.refused);
+    return SQLITE_DENY;
+}
+
+int SqliteConnection::checkClock(void *connection)
+{
+    auto *self = static_cast<SqliteConnection *>(connection);
+    if (!self->m_deadline.hasExpired())
+        return 0;
+    self->m_timedOut = true;
+    return 1;
+}
+
+SqliteConnection::ActingFor::ActingFor(SqliteConnection &connection, StatementOwner owner, bool timed)
+    : m_connection(connection), m_previousOwner(connection.m_acting), m_previousDeadline(connection.m_deadline)
+{
+    const bool client = owner == StatementOwner::Client;
+    connection.m_acting = owner;
+    connection.m_deadline = client && timed && connection.m_timeoutMs > 0 ? QDeadlineTimer(connection.m_timeoutMs)
+                                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    connection.m_timedOut = false;
+    connection.m_refusal.clear();
+    connection.m_hiddenRead.clear();
+    // Also stops what the authorizer is not asked about, such as the database VACUUM attaches.
+    if (client != (m_previousOwner == StatementOwner::Client))
+        m_previousAttachLimit = sqlite3_limit(connection.db(), SQLITE_LIMIT_ATTACHED,
+                                              client ? 0 : connection.m_serverAttachLimit);
+}
+
+SqliteConnection::ActingFor::~ActingFor()
+{
+    m_connection.m_acting = m_previousOwner;
+    m_connection.m_deadline = m_previousDeadline;
+    if (m_previousAttachLimit >= 0)
+        sqlite3_limit(m_connection.db(), SQLITE_LIMIT_ATTACHED, m_previousAttachLimit);
+}
+
+void SqliteConnection::throwFailure(const QString &statement)
+{
+    if (m_timedOut)
+        throw StatementTimedOut(QStringLiteral("语句执行超时（超过 %1）").arg(timeLimitText(m_timeoutMs)));
+    if (!m_refusal.isEmpty())
+        throw StatementRefused(statement.isEmpty() ? m_refusal : m_refusal + QLatin1Char('\n') + statement.trimmed());
+    throw sqliteError(db(), statement);
+}
+
+void SqliteConnection::refuseAfterCompiling(const CompiledStatement &compiled) const
+{
+    if (compiled.owner == StatementOwner::Client && !m_hiddenRead.isEmpty() && !sqlite3_stmt_readonly(compiled.handle))
+        throw StatementRefused(m_hiddenRead + QLatin1Char('\n') + compiled.sql.trimmed());
+}
+
+void SqliteConnection::refuseBeforeCompiling(QByteArrayView sql) const
+{
+    if (m_owner != StatementOwner::Client)
+        return;
+    const QString refused = lm::refusedBeforeCompiling(sql);
+    if (!refused.isEmpty()) {
+        const qsizetype end = sql.indexOf(';');
+        throw StatementRefused(refused + QLatin1Char('\n') + QString::fromUtf8(end < 0 ? sql : sql.first(end)).trimmed());
+    }
+}
+
+StatementOwner SqliteConnection::setStatementOwner(StatementOwner owner)
+{
+    return std::exchange(m_owner, owner);
+}
+
+void SqliteConnection::setStatementTimeout(int milliseconds)
+{
+    m_timeoutMs = qMax(0, milliseconds);
 }
 
 std::unique_ptr<CompiledStatement> SqliteConnection::compile(const QString &sql)
 {
-    if (std::unique_ptr<CompiledStatement> kept = m_statements.take(sql))
+    if (std::unique_ptr<CompiledStatement> kept = m_statements.take(sql, m_owner))
         return kept;
 
     const QByteArray text = sql.toUtf8();
+    refuseBeforeCompiling(text);
+    const ActingFor acting(*this, m_owner, false);
     sqlite3_stmt *handle = nullptr;
     const char *tail = nullptr;
     m_compiledEffects = {};
     // The length includes the terminating NUL, which spares SQLite a copy.
     if (sqlite3_prepare_v3(db(), text.constData(), int(text.size() + 1), SQLITE_PREPARE_PERSISTENT, &handle, &tail)
         != SQLITE_OK)
-        throw sqliteError(db(), sql);
+        throwFailure(sql);
     if (!handle)
         throw SqlError(QStringLiteral("The statement is empty"));
-    auto compiled = std::make_unique<CompiledStatement>(handle, sql, m_compiledEffects, true);
+    auto compiled = std::make_unique<CompiledStatement>(handle, sql, m_owner, m_compiledEffects, true);
+    refuseAfterCompiling(*compiled);
 
     // Whatever follows must compile to nothing: blanks, comments and ';' only.
     const int rest = int(text.constData() + text.size() + 1 - tail);
@@ -250,20 +376,35 @@ void SqliteConnection::executeScript(const QString &sql)
         sqlite3_stmt *raw = nullptr;
         const char *tail = nullptr;
         m_compiledEffects = {};
-        // Each statement compiles only after the one before has run, so that it sees its tables.
-        if (sqlite3_prepare_v2(db(), position, int(end - position), &raw, &tail) != SQLITE_OK)
-            throw sqliteError(db(), failedScriptStatement(db(), position, end));
+        refuseBeforeCompiling(QByteArrayView(position, end));
+        {
+            const ActingFor acting(*this, m_owner, false);
+            // Each statement compiles only after the one before has run, so that it sees its tables.
+            if (sqlite3_prepare_v2(db(), position, int(end - position), &raw, &tail) != SQLITE_OK)
+                throwFailure(failedScriptStatement(db(), position, end));
+        }
         if (!raw)
             break; // only blanks or comments remain
         const QString piece = QString::fromUtf8(position, tail - position);
-        SqliteStatement statement(*this, std::make_unique<CompiledStatement>(raw, piece, m_compiledEffects, false));
+        auto compiled = std::make_unique<CompiledStatement>(raw, piece, m_owner, m_compiledEffects, false);
+        refuseAfterCompiling(*compiled);
+        SqliteStatement statement(*this, std::move(compiled));
         try {
             statement.run();
+        } catch (const StatementRefused &) {
+            throw;
+        } catch (const StatementTimedOut &) {
+            throw;
         } catch (const SqlError &e) {
             throw SqlError(e.message() + QLatin1Char('\n') + piece.trimmed());
         }
         position = tail;
     }
+}
+
+std::unique_ptr<SqlCursor> SqliteConnection::openCursor(const QString &sql, const QVariantMap &params)
+{
+    return std::make_unique<SqliteCursor>(*this, compile(sql), params);
 }
 
 qint64 SqliteConnection::schemaVersion()
@@ -273,6 +414,7 @@ qint64 SqliteConnection::schemaVersion()
 
 QList<ColumnInfo> SqliteConnection::tableColumns(const QString &table)
 {
+    const StatementsFor server(*this, StatementOwner::Server);
     // Any connection's schema change moves the version on. Read once in a transaction, it
     // holds until the transaction ends (this connection's own changes forget the columns).
     if (!inTransaction() || m_versionReadInTransaction != m_finishedOutsideTransaction) {
@@ -309,6 +451,7 @@ QList<ColumnInfo> SqliteConnection::tableColumns(const QString &table)
 
 QStringList SqliteConnection::tableNames()
 {
+    const StatementsFor server(*this, StatementOwner::Server);
     const RowSet names = query(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     QStringList result;
@@ -324,11 +467,13 @@ qint64 SqliteConnection::lastInsertId()
 
 void SqliteConnection::begin()
 {
+    const StatementsFor server(*this, StatementOwner::Server);
     execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteConnection::commit()
 {
+    const StatementsFor server(*this, StatementOwner::Server);
     execute(QStringLiteral("COMMIT"));
 }
 
@@ -337,6 +482,7 @@ void SqliteConnection::rollback()
     // Some failures (a full disk, for one) end the transaction inside the engine already.
     if (!inTransaction())
         return;
+    const StatementsFor server(*this, StatementOwner::Server);
     execute(QStringLiteral("ROLLBACK"));
 }
 
@@ -370,6 +516,7 @@ void SqliteConnection::backupTo(const QString &path)
 
 QString SqliteConnection::integrityCheck()
 {
+    const StatementsFor server(*this, StatementOwner::Server);
     const RowSet result = query(QStringLiteral("PRAGMA integrity_check"));
     QStringList problems;
     for (const Row &row : result.rows)

@@ -1,13 +1,12 @@
 #include "server/engine/SqliteStatement.h"
 
-#include "server/engine/ColumnTypes.h"
 #include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlValues.h"
 #include "server/engine/SqliteConnection.h"
 
 #include <sqlite3.h>
 
-#include <vector>
+#include <limits>
 
 namespace lm {
 
@@ -19,8 +18,9 @@ SqlError sqliteError(sqlite3 *db, const QString &statement)
     return SqlError(message + QLatin1Char('\n') + statement.trimmed());
 }
 
-CompiledStatement::CompiledStatement(sqlite3_stmt *handle, const QString &sql, SchemaEffects effects, bool reusable)
-    : handle(handle), sql(sql), hash(qHash(sql)), effects(effects), reusable(reusable)
+CompiledStatement::CompiledStatement(sqlite3_stmt *handle, const QString &sql, StatementOwner owner,
+                                     SchemaEffects effects, bool reusable)
+    : handle(handle), sql(sql), hash(qHash(sql)), owner(owner), effects(effects), reusable(reusable)
 {
 }
 
@@ -110,7 +110,7 @@ bool SqliteStatement::step()
     if (rc == SQLITE_DONE)
         return false;
     m_failed = true;
-    throw sqliteError(m_connection.db());
+    m_connection.throwFailure();
 }
 
 RowSet SqliteStatement::readAll()
@@ -124,35 +124,53 @@ RowSet SqliteStatement::readAll()
 
 QList<ColumnInfo> SqliteStatement::read(RowReceiver &rows)
 {
-    // Described after the first step: a statement compiled before a schema change is compiled
-    // again by that step, and may then have other columns.
-    bool more = step();
-    describe();
-    QList<ColumnInfo> columns = m_compiled->columns;
-    const int count = int(columns.size());
+    constexpr qint64 all = std::numeric_limits<qint64>::max();
+    readRows(rows, all, all);
+    return columns();
+}
 
-    // Columns without a usable declared type are typed by their values once all are read.
-    std::vector<ColumnTypeInference> inferences(count);
-    std::vector<ColumnTypeInference *> inferenceOf(count, nullptr);
-    for (int i = 0; i < count; ++i)
-        if (m_compiled->typedByValues[i])
-            inferenceOf[i] = &inferences[i];
+bool SqliteStatement::readRows(RowReceiver &rows, qint64 maxRows, qint64 maxBytes)
+{
+    // After a failure a step would start the statement again from its first row.
+    if (m_failed)
+        throw SqlError(QStringLiteral("查询已因出错中止，请重新打开数据集"));
+    if (m_started && !m_hasRow)
+        return false;
+    const SqliteConnection::ActingFor acting(m_connection, m_compiled->owner, true);
+    if (!m_started) {
+        m_started = true;
+        m_hasRow = step();
+        // Described after the first step: a statement compiled before a schema change is
+        // compiled again by that step, and may then have other columns.
+        describe();
+        const qsizetype count = m_compiled->columns.size();
+        m_inferences.assign(count, {});
+        m_inferenceOf.assign(count, nullptr);
+        for (qsizetype i = 0; i < count; ++i)
+            if (m_compiled->typedByValues[i])
+                m_inferenceOf[i] = &m_inferences[i];
+    }
 
-    for (; more; more = step()) {
+    const int count = int(m_inferenceOf.size());
+    qint64 rowCount = 0;
+    qint64 bytes = 0;
+    while (m_hasRow) {
         rows.beginRow(count);
         for (int i = 0; i < count; ++i) {
-            ColumnTypeInference *inference = inferenceOf[i];
+            ColumnTypeInference *inference = m_inferenceOf[i];
             // One call into the engine per value: the connection is used by one thread only,
             // so the value itself can be read (what sqlite3_column_*() do, each with its lock).
             sqlite3_value *value = sqlite3_column_value(m_statement, i);
             switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
                 rows.integer(sqlite3_value_int64(value));
+                bytes += 8;
                 if (inference)
                     inference->addInteger();
                 break;
             case SQLITE_FLOAT:
                 rows.real(sqlite3_value_double(value));
+                bytes += 8;
                 if (inference)
                     inference->addReal();
                 break;
@@ -160,13 +178,16 @@ QList<ColumnInfo> SqliteStatement::read(RowReceiver &rows)
                 const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
                 const QByteArrayView utf8(text, sqlite3_value_bytes(value));
                 rows.text(utf8);
+                bytes += utf8.size();
                 if (inference)
                     inference->addText(utf8);
                 break;
             }
             case SQLITE_BLOB: {
                 const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
-                rows.blob(QByteArrayView(data, sqlite3_value_bytes(value)));
+                const QByteArrayView blob(data, sqlite3_value_bytes(value));
+                rows.blob(blob);
+                bytes += blob.size();
                 if (inference)
                     inference->addBlob();
                 break;
@@ -176,11 +197,19 @@ QList<ColumnInfo> SqliteStatement::read(RowReceiver &rows)
                 break;
             }
         }
+        m_hasRow = step();
+        if (++rowCount >= maxRows || bytes >= maxBytes)
+            break;
     }
+    return m_hasRow;
+}
 
-    for (int i = 0; i < count; ++i) {
-        if (inferenceOf[i]) {
-            const ColumnType type = inferenceOf[i]->result();
+QList<ColumnInfo> SqliteStatement::columns() const
+{
+    QList<ColumnInfo> columns = m_compiled->columns;
+    for (size_t i = 0; i < m_inferenceOf.size(); ++i) {
+        if (m_inferenceOf[i]) {
+            const ColumnType type = m_inferenceOf[i]->result();
             columns[i].type = type.type;
             columns[i].size = type.size;
         }
@@ -190,6 +219,7 @@ QList<ColumnInfo> SqliteStatement::read(RowReceiver &rows)
 
 qint64 SqliteStatement::run()
 {
+    const SqliteConnection::ActingFor acting(m_connection, m_compiled->owner, true);
     // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE, so a statement
     // that changed nothing (DDL, SELECT) is recognised by the unchanged total.
     sqlite3 *db = m_connection.db();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "server/engine/ColumnTypes.h"
 #include "server/engine/SqlEngine.h"
 
 #include <QVariantMap>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,7 +29,8 @@ struct SchemaEffects
 // on destruction.
 struct CompiledStatement
 {
-    CompiledStatement(sqlite3_stmt *handle, const QString &sql, SchemaEffects effects, bool reusable);
+    CompiledStatement(sqlite3_stmt *handle, const QString &sql, StatementOwner owner, SchemaEffects effects,
+                      bool reusable);
     ~CompiledStatement();
     CompiledStatement(const CompiledStatement &) = delete;
     CompiledStatement &operator=(const CompiledStatement &) = delete;
@@ -34,6 +38,9 @@ struct CompiledStatement
     sqlite3_stmt *const handle;
     const QString sql;
     const size_t hash;          // of sql
+    // The authorizer's answers are part of the compiled form: a client's statement is never
+    // run for the server, nor the other way round.
+    const StatementOwner owner;
     const SchemaEffects effects;
     const bool reusable;        // worth keeping for another run (not a piece of a script)
 
@@ -61,18 +68,30 @@ public:
     RowSet readAll();
     // Runs to the end handing every value to rows; returns the column descriptions.
     QList<ColumnInfo> read(RowReceiver &rows);
+    // Hands over the next rows as SqlCursor::read() does; true when more rows follow.
+    bool readRows(RowReceiver &rows, qint64 maxRows, qint64 maxBytes);
+    // The columns as described so far, the types of those without a declared type taken
+    // from the rows read so far.
+    QList<ColumnInfo> columns() const;
+    // Describes the columns as the statement is compiled now; the first step describes them
+    // again when it compiled the statement anew.
+    void describe();
     // Runs to the end, discarding rows; the result is the number of rows the statement changed.
     qint64 run();
 
 private:
     bool step();
     void bindValue(int index, const QVariant &value);
-    void describe();
 
     SqliteConnection &m_connection;
     std::unique_ptr<CompiledStatement> m_compiled;
     sqlite3_stmt *m_statement;
+    bool m_started = false;
+    bool m_hasRow = false;   // stepped onto a row not handed over yet
     bool m_failed = false;
+    // Per column without a usable declared type, its values so far; null for the others.
+    std::vector<ColumnTypeInference> m_inferences;
+    std::vector<ColumnTypeInference *> m_inferenceOf;
 };
 
 } // namespace lm

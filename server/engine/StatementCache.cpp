@@ -14,11 +14,11 @@ StatementCache::StatementCache(int capacity)
 
 StatementCache::~StatementCache() = default;
 
-std::unique_ptr<CompiledStatement> StatementCache::take(const QString &sql)
+std::unique_ptr<CompiledStatement> StatementCache::take(const QString &sql, StatementOwner owner)
 {
     const size_t hash = qHash(sql);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->statement->hash == hash && it->statement->sql == sql) {
+        if (it->statement->hash == hash && it->statement->owner == owner && it->statement->sql == sql) {
             std::unique_ptr<CompiledStatement> found = std::move(it->statement);
             std::swap(*it, m_entries.back());
             m_entries.pop_back();
@@ -31,7 +31,8 @@ std::unique_ptr<CompiledStatement> StatementCache::take(const QString &sql)
 void StatementCache::keep(std::unique_ptr<CompiledStatement> statement)
 {
     const auto same = [&statement](const Entry &entry) {
-        return entry.statement->hash == statement->hash && entry.statement->sql == statement->sql;
+        return entry.statement->hash == statement->hash && entry.statement->owner == statement->owner
+            && entry.statement->sql == statement->sql;
     };
     // The same text compiled twice (one run inside another): one copy is enough.
     if (std::any_of(m_entries.begin(), m_entries.end(), same))

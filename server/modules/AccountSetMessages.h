@@ -13,6 +13,10 @@ inline const QString DeleteFailed = QStringLiteral("删除帐套出错！");
 inline const QString DeleteInUse = QStringLiteral("删除帐套出错，帐套正在使用！");
 inline const QString RestoreFailed = QStringLiteral("帐套恢复出错！");
 inline const QString BackupFailed = QStringLiteral("备份数据出错！");
+inline const QString AdministratorPasswordNeeded = QStringLiteral("需要服务器管理员密码");
+inline const QString BackupNeedsLogin = QStringLiteral("请先登录该帐套再备份");
+inline const QString NoAdministratorPassword =
+    QStringLiteral("未设置服务器管理员密码：能连接本服务器的人都可以建立、改名、删除和恢复帐套");
 
 inline QString codeExists(const QString &code)
 {
@@ -22,6 +26,16 @@ inline QString codeExists(const QString &code)
 inline QString unknownCode(const QString &code)
 {
     return QStringLiteral("帐套<%1>不存在！").arg(code);
+}
+
+inline QString uploadTooLarge(const QString &limit)
+{
+    return QStringLiteral("上传的备份文件超过了 %1 的上限").arg(limit);
+}
+
+inline QString diskSpaceLow(const QString &needed, const QString &available)
+{
+    return QStringLiteral("服务器磁盘空间不足：需要 %1，可用 %2").arg(needed, available);
 }
 
 // A failure whose cause the user should see below the operation's own text.

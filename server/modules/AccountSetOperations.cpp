@@ -1,8 +1,10 @@
 #include "server/modules/AccountSetOperations.h"
 
 #include "server/modules/AccountSetMessages.h"
+#include "server/modules/AccountSetTransfers.h"
 #include "server/modules/AccountSetUsage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,22 +76,31 @@ QList<AccountSetInfo> AccountSetOperations::list()
     return result;
 }
 
+QString AccountSetOperations::listedCode(const QString &code)
+{
+    const RowSet rows = m_directory.query(QStringLiteral("select AccountNo from Act_LMSys"));
+    for (const Row &row : rows.rows) {
+        const QString listed = row.value(0).toString();
+        if (!listed.isEmpty() && listed.compare(code, Qt::CaseInsensitive) == 0)
+            return listed;
+    }
+    return QString();
+}
+
 void AccountSetOperations::create(const AccountSetInfo &info)
 {
     checkNewCode(info);
     Transaction transaction(m_directory);
-    if (isListed(info.code))
+    if (!listedCode(info.code).isEmpty())
         throw DataError(Messages::codeExists(info.code));
 
     const QString database = m_paths.accountSetDatabase(info.code);
-    PlacedFiles placed(m_paths.accountSetDir(info.code));
     try {
+        setAsideStrayFolders(info.code);
+        PlacedFiles placed(m_paths.accountSetDir(info.code));
         placed.makeFolder();
-        // A database already in an unlisted folder is kept and listed again.
-        if (!QFileInfo::exists(database)) {
-            copyTemplate(database);
-            placed.placedDatabase(database);
-        }
+        copyTemplate(database);
+        placed.placedDatabase(database);
         m_directory.execute(QStringLiteral("insert into Act_LMSys (CompanyCode, AccountNo, AccountName, CompanyName) "
                                            "values (?, ?, ?, ?)"),
                             {CompanyCode, info.code, info.name, info.company.isEmpty() ? QVariant() : info.company});
@@ -104,41 +115,62 @@ void AccountSetOperations::rename(const QString &code, const QString &newName)
 {
     if (newName.isEmpty())
         throw DataError(Messages::NameEmpty);
-    const qint64 rows = m_directory.execute(
-        QStringLiteral("update Act_LMSys set AccountName = ? where lower(AccountNo) = lower(?)"), {newName, code});
-    if (rows == 0)
+    const QString listed = listedCode(code);
+    if (listed.isEmpty())
         throw DataError(Messages::unknownCode(code));
+    m_directory.execute(QStringLiteral("update Act_LMSys set AccountName = ? where AccountNo = ?"), {newName, listed});
 }
 
 void AccountSetOperations::remove(const QString &code)
 {
     if (!AccountSetPaths::isPlainFolderName(code))
         throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::CodeNotFolderName));
-    if (m_usage.inUse(code))
+    Transaction transaction(m_directory);
+    // Only a listed account set is deleted: an unlisted folder may hold anything.
+    const QString listed = listedCode(code);
+    if (listed.isEmpty())
+        throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::unknownCode(code)));
+    if (!AccountSetPaths::isPlainFolderName(listed))
+        throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::CodeNotFolderName));
+    const AccountSetUsage::Removal removal(m_usage, listed);
+    if (!removal.reserved())
         throw DataError(Messages::DeleteInUse);
 
-    Transaction transaction(m_directory);
-    const qint64 rows = m_directory.execute(QStringLiteral("delete from Act_LMSys where lower(AccountNo) = lower(?)"),
-                                            {code});
-    QDir folder(m_paths.accountSetDir(code));
-    if (!folder.exists()) {
-        if (rows == 0)
-            throw DataError(Messages::withCause(Messages::DeleteFailed, Messages::unknownCode(code)));
-    } else if (!folder.removeRecursively()) {
+    m_directory.execute(QStringLiteral("delete from Act_LMSys where AccountNo = ?"), {listed});
+    // The folder first leaves its name in one step, so that a failure leaves either the
+    // account set as it was or no folder by its name; its files go once the row is gone.
+    QDir data(m_paths.dataDir());
+    const bool hasFolder = data.exists(listed);
+    const QString removed = QStringLiteral(".deleted-%1-%2")
+                                .arg(listed, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")));
+    if (hasFolder && !data.rename(listed, removed)) {
         throw DataError(Messages::withCause(Messages::DeleteFailed,
-                                            QStringLiteral("Cannot remove the folder %1").arg(folder.path())));
+                                            QStringLiteral("Cannot remove the folder %1").arg(data.filePath(listed))));
     }
-    transaction.commit();
+    try {
+        transaction.commit();
+    } catch (const DataError &e) {
+        if (hasFolder)
+            data.rename(removed, listed);
+        throw DataError(Messages::withCause(Messages::DeleteFailed, e.message()));
+    }
+    if (hasFolder)
+        QDir(data.filePath(removed)).removeRecursively();
+}
+
+std::unique_ptr<BackupSnapshot> AccountSetOperations::backup(const QString &code)
+{
+    const QString listed = listedCode(code);
+    if (listed.isEmpty())
+        throw DataError(Messages::withCause(Messages::BackupFailed, Messages::unknownCode(code)));
+    return std::make_unique<BackupSnapshot>(m_paths, listed);
 }
 
 void AccountSetOperations::checkRestoreTarget(const AccountSetInfo &target)
 {
     checkNewCode(target);
-    if (isListed(target.code))
+    if (!listedCode(target.code).isEmpty())
         throw DataError(Messages::codeExists(target.code));
-    if (QFileInfo::exists(m_paths.accountSetDatabase(target.code)))
-        throw DataError(Messages::withCause(Messages::RestoreFailed,
-                                            QStringLiteral("帐套<%1>的数据库已存在").arg(target.code)));
 }
 
 void AccountSetOperations::restore(const AccountSetInfo &target, const QString &uploadedFile)
@@ -152,15 +184,16 @@ void AccountSetOperations::restore(const AccountSetInfo &target, const QString &
     Transaction transaction(m_directory);
     checkRestoreTarget(target);
     const QString database = m_paths.accountSetDatabase(target.code);
-    PlacedFiles placed(m_paths.accountSetDir(target.code));
     try {
+        setAsideStrayFolders(target.code);
+        PlacedFiles placed(m_paths.accountSetDir(target.code));
         placed.makeFolder();
         // rename never replaces an existing file.
         if (!QFile::rename(uploadedFile, database))
             throw DataError(QStringLiteral("Cannot move the restored database to %1").arg(database));
         placed.placedDatabase(database);
-        m_directory.execute(QStringLiteral("insert into Act_LMSys(AccountNo,AccountName) values(?, ?)"),
-                            {target.code, target.name});
+        m_directory.execute(QStringLiteral("insert into Act_LMSys(AccountNo,AccountName,CompanyName) values(?, ?, ?)"),
+                            {target.code, target.name, target.company.isEmpty() ? QVariant() : target.company});
         transaction.commit();
         placed.keep();
     } catch (const DataError &e) {
@@ -178,11 +211,22 @@ void AccountSetOperations::checkNewCode(const AccountSetInfo &info)
         throw DataError(Messages::CodeNotFolderName);
 }
 
-bool AccountSetOperations::isListed(const QString &code)
+// A folder spelt like an unlisted code is what an older version or a lost directory row left
+// behind. A new account set never takes over its books: an empty one is removed, any other
+// is renamed to "<name>.orphan-<time>" and kept for whoever wants its files.
+void AccountSetOperations::setAsideStrayFolders(const QString &code)
 {
-    const RowSet rows = m_directory.query(
-        QStringLiteral("select count(*) from Act_LMSys where lower(AccountNo) = lower(?)"), {code});
-    return !rows.rows.isEmpty() && rows.rows.first().value(0).toLongLong() > 0;
+    QDir data(m_paths.dataDir());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const QString &name : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (name.compare(code, Qt::CaseInsensitive) != 0 || data.rmdir(name))
+            continue;
+        QString aside = name + QStringLiteral(".orphan-") + stamp;
+        for (int n = 2; data.exists(aside); ++n)
+            aside = name + QStringLiteral(".orphan-%1-%2").arg(stamp).arg(n);
+        if (!data.rename(name, aside))
+            throw DataError(QStringLiteral("Cannot move the unlisted folder %1 aside").arg(data.filePath(name)));
+    }
 }
 
 void AccountSetOperations::copyTemplate(const QString &database)

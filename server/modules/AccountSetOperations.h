@@ -1,25 +1,35 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 #include "server/engine/SqlEngine.h"
 #include "server/modules/AccountSetPaths.h"
+
+#include <memory>
 
 namespace lm::server {
 
 class AccountSetUsage;
+class BackupSnapshot;
 
-// Create, rename, delete and restore account sets: the folder of each set and its row in the
-// account directory change together, inside one directory transaction, so that no set is
-// listed without its database and no database is left behind unlisted by a failure.
+// Create, rename, delete, back up and restore account sets: the folder of each set and its
+// row in the account directory change together, inside one directory transaction, so that no
+// set is listed without its database and no database is left behind unlisted by a failure.
+// Codes compare without regard to case; the directory's spelling of a code names its folder.
 class AccountSetOperations
 {
 public:
     AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory, AccountSetUsage &usage);
 
     QList<lm::remote::AccountSetInfo> list();
+    // The directory's spelling of code, which is also its folder's name; empty when the
+    // directory does not list it.
+    QString listedCode(const QString &code);
+
     void create(const lm::remote::AccountSetInfo &info);
     void rename(const QString &code, const QString &newName);
     void remove(const QString &code);
+    // A consistent snapshot of a listed account set, checked for disk space first.
+    std::unique_ptr<BackupSnapshot> backup(const QString &code);
 
     // Refuses a restore target before any byte is uploaded.
     void checkRestoreTarget(const lm::remote::AccountSetInfo &target);
@@ -31,7 +41,7 @@ public:
 
 private:
     void checkNewCode(const lm::remote::AccountSetInfo &info);
-    bool isListed(const QString &code);
+    void setAsideStrayFolders(const QString &code);
     void copyTemplate(const QString &database);
     static void checkAccountSetDatabase(const QString &file);
 

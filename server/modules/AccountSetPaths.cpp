@@ -34,6 +34,11 @@ QString AccountSetPaths::accountSetDatabase(const QString &code) const
     return accountSetDir(code) + QStringLiteral("/LmData.mdb");
 }
 
+QString AccountSetPaths::serverSettingsFile() const
+{
+    return QDir::cleanPath(m_dataDir + QStringLiteral("/../LmServer.ini"));
+}
+
 bool AccountSetPaths::isPlainFolderName(const QString &code)
 {
     if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))

@@ -5,7 +5,8 @@
 namespace lm::server {
 
 // Where an installation keeps its databases: the account directory, the template and one
-// folder per account set, all below <install root>/Server/data.
+// folder per account set, all below <install root>/Server/data; the server's own settings
+// sit beside that folder.
 class AccountSetPaths
 {
 public:
@@ -16,6 +17,7 @@ public:
     QString templateDatabase() const;                // the empty account set copied for new ones
     QString accountSetDir(const QString &code) const;
     QString accountSetDatabase(const QString &code) const;
+    QString serverSettingsFile() const;              // <install root>/Server/LmServer.ini
 
     // The code names one folder directly inside the data folder: not empty, not "." or "..",
     // no path separator, drive colon, wildcard or control character, no blank at either end

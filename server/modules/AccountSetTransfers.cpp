@@ -1,22 +1,47 @@
 #include "server/modules/AccountSetTransfers.h"
 
+#include "platform/remote/Protocol.h"
 #include "server/engine/SqlEngine.h"
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 
 namespace lm::server {
 
 namespace Messages = AccountSetMessages;
 
 namespace {
-// Keeps one reply of a backup read within what a frame can carry.
-constexpr int kMaxChunk = 4 * 1024 * 1024;
+
+QString dataSize(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// The database with the journal not yet written back into it: what a snapshot can hold.
+qint64 databaseBytes(const QString &database)
+{
+    return QFileInfo(database).size() + QFileInfo(database + QStringLiteral("-wal")).size();
+}
+
 } // namespace
 
+void requireFreeSpace(const QString &folder, qint64 bytes)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || !storage.isReady())
+        return;   // nothing known to go by; writing reports a full disk itself
+    const qint64 needed = bytes + DiskSpaceMargin;
+    const qint64 available = storage.bytesAvailable();
+    if (available < needed)
+        throw DataError(Messages::diskSpaceLow(dataSize(needed), dataSize(available)));
+}
+
 BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code)
+    : m_dir(paths.dataDir() + QStringLiteral("/.backup-XXXXXX"))
 {
     if (!AccountSetPaths::isPlainFolderName(code))
         throw DataError(Messages::withCause(Messages::BackupFailed, Messages::CodeNotFolderName));
@@ -27,6 +52,7 @@ BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code
         throw DataError(Messages::withCause(Messages::BackupFailed, m_dir.errorString()));
     m_file = m_dir.filePath(QStringLiteral("LmData.mdb"));
     try {
+        requireFreeSpace(m_dir.path(), databaseBytes(database));
         openSqlite(database)->backupTo(m_file);
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::BackupFailed, e.message()));
@@ -39,26 +65,54 @@ QByteArray BackupSnapshot::read(qint64 offset, int maxBytes) const
     QFile file(m_file);
     if (offset < 0 || maxBytes < 0 || !file.open(QIODevice::ReadOnly) || !file.seek(offset))
         throw DataError(Messages::withCause(Messages::BackupFailed, file.errorString()));
-    return file.read(qMin(maxBytes, kMaxChunk));
+    const QByteArray bytes = file.read(qMin(maxBytes, lm::remote::MaxChunkBytes));
+    // A short piece tells the client the snapshot ends there: a failed read must not.
+    if (file.error() != QFileDevice::NoError)
+        throw DataError(Messages::withCause(Messages::BackupFailed, file.errorString()));
+    return bytes;
 }
 
-RestoreUpload::RestoreUpload(const AccountSetPaths &paths)
-    : m_file(paths.dataDir() + QStringLiteral("/.restore-XXXXXX.mdb"))
+RestoreUpload::RestoreUpload(const AccountSetPaths &paths, qint64 maxBytes)
+    : m_dataDir(paths.dataDir()), m_maxBytes(maxBytes), m_file(paths.dataDir() + QStringLiteral("/.restore-XXXXXX.mdb"))
 {
+    try {
+        requireFreeSpace(m_dataDir, 0);
+    } catch (const DataError &e) {
+        throw DataError(Messages::withCause(Messages::RestoreFailed, e.message()));
+    }
     if (!m_file.open())
         throw DataError(Messages::withCause(Messages::RestoreFailed, m_file.errorString()));
 }
 
 void RestoreUpload::append(const QByteArray &bytes)
 {
+    if (!m_refusal.isEmpty())
+        throw DataError(m_refusal);
+    if (m_size + bytes.size() > m_maxBytes)
+        discard(Messages::uploadTooLarge(dataSize(m_maxBytes)));
+    try {
+        requireFreeSpace(m_dataDir, bytes.size());
+    } catch (const DataError &e) {
+        discard(e.message());
+    }
     if (m_file.write(bytes) != bytes.size() || !m_file.flush())
-        throw DataError(Messages::withCause(Messages::RestoreFailed, m_file.errorString()));
+        discard(m_file.errorString());
+    m_size += bytes.size();
 }
 
 QString RestoreUpload::finish()
 {
+    if (!m_refusal.isEmpty())
+        throw DataError(m_refusal);
     m_file.close();
     return m_file.fileName();
+}
+
+void RestoreUpload::discard(const QString &cause)
+{
+    m_file.remove();
+    m_refusal = Messages::withCause(Messages::RestoreFailed, cause);
+    throw DataError(m_refusal);
 }
 
 } // namespace lm::server

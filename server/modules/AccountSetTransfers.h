@@ -9,13 +9,25 @@ namespace lm::server {
 
 class AccountSetPaths;
 
-// A consistent copy of one account set taken at once, then read by the client in pieces.
+// Free space a backup snapshot or a restore upload must leave on the data folder's disk, so
+// that the account sets in use can still grow their journals.
+inline constexpr qint64 DiskSpaceMargin = 64 * 1024 * 1024;
+// The largest backup a restore accepts (4 GiB).
+inline constexpr qint64 MaxRestoreBytes = qint64(4) * 1024 * 1024 * 1024;
+
+// Refuses, naming both amounts, when the disk holding folder has less than bytes plus the
+// margin available.
+void requireFreeSpace(const QString &folder, qint64 bytes);
+
+// A consistent copy of one account set taken at once, in a hidden folder inside the data
+// folder, then read by the client in pieces. code is the folder's own spelling.
 class BackupSnapshot
 {
 public:
     BackupSnapshot(const AccountSetPaths &paths, const QString &code);
 
     qint64 size() const { return m_size; }
+    // Up to maxBytes (at most MaxChunkBytes of the protocol) from offset: fewer only at the end.
     QByteArray read(qint64 offset, int maxBytes) const;
 
 private:
@@ -29,14 +41,22 @@ private:
 class RestoreUpload
 {
 public:
-    explicit RestoreUpload(const AccountSetPaths &paths);
+    explicit RestoreUpload(const AccountSetPaths &paths, qint64 maxBytes = MaxRestoreBytes);
 
+    // Refuses bytes past maxBytes or past the free disk space: the upload so far is then
+    // discarded and every later call refused the same way.
     void append(const QByteArray &bytes);
     // Closes the file and returns its path for checking and moving.
     QString finish();
 
 private:
+    [[noreturn]] void discard(const QString &cause);
+
+    QString m_dataDir;
+    qint64 m_maxBytes;
     QTemporaryFile m_file;
+    qint64 m_size = 0;
+    QString m_refusal;
 };
 
 } // namespace lm::server

@@ -6,8 +6,11 @@ namespace lm::server {
 
 void AccountSetUsage::acquire(const QString &code)
 {
+    const QString key = code.toLower();
     QMutexLocker lock(&m_mutex);
-    ++m_users[code.toLower()];
+    while (m_removing.contains(key))
+        m_removalEnded.wait(&m_mutex);
+    ++m_users[key];
 }
 
 void AccountSetUsage::release(const QString &code)
@@ -18,10 +21,24 @@ void AccountSetUsage::release(const QString &code)
         m_users.erase(it);
 }
 
-bool AccountSetUsage::inUse(const QString &code) const
+AccountSetUsage::Removal::Removal(AccountSetUsage &usage, const QString &code)
+    : m_usage(usage)
+    , m_key(code.toLower())
 {
-    QMutexLocker lock(&m_mutex);
-    return m_users.contains(code.toLower());
+    QMutexLocker lock(&m_usage.m_mutex);
+    if (m_usage.m_users.contains(m_key) || m_usage.m_removing.contains(m_key))
+        return;
+    m_usage.m_removing.insert(m_key);
+    m_reserved = true;
+}
+
+AccountSetUsage::Removal::~Removal()
+{
+    if (!m_reserved)
+        return;
+    QMutexLocker lock(&m_usage.m_mutex);
+    m_usage.m_removing.remove(m_key);
+    m_usage.m_removalEnded.wakeAll();
 }
 
 } // namespace lm::server

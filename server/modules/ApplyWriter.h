@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 #include "server/modules/ProviderCatalogue.h"
 
 namespace lm::server {

@@ -3,12 +3,11 @@
 #include "platform/core/Clock.h"
 #include "server/engine/RowSetBuilder.h"
 
-#include "server/modules/AccountSetOperations.h"
-#include "server/modules/AccountSetTransfers.h"
 #include "server/modules/ApplyWriter.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/ProviderConnection.h"
 #include "server/modules/ServerContext.h"
+#include "server/modules/SessionState.h"
 #include "server/modules/WireRowReceiver.h"
 
 #include <QFileInfo>
@@ -41,31 +40,42 @@ QString asSubquery(const QString &sql)
 
 } // namespace
 
-Session::Session(ServerContext &context)
-    : m_context(context)
+Session::Session(SessionState &state)
+    : m_state(state)
 {
 }
 
 Session::~Session()
 {
-    if (!m_accountCode.isEmpty())
-        m_context.usage().release(m_accountCode);
+    if (!m_state.accountCode.isEmpty())
+        m_state.context.usage().release(m_state.accountCode);
 }
 
-RowSet Session::fetch(const FetchRequest &request)
+// Every row in one packet: the result is complete, and no cursor is left open.
+FetchPacket Session::fetch(const FetchRequest &request)
 {
     RowSetBuilder builder;
-    RowSet rows;
-    rows.columns = fetchInto(request, builder);
-    rows.rows = builder.takeRows();
-    return rows;
+    FetchPacket packet;
+    packet.rows.columns = fetchInto(request, builder);
+    packet.rows.rows = builder.takeRows();
+    return packet;
 }
 
 QByteArray Session::fetchEncoded(const FetchRequest &request)
 {
     WireRowReceiver rows;
     const QList<ColumnInfo> columns = fetchInto(request, rows);
-    return rows.finish(columns);
+    return rows.finish(columns, 0);
+}
+
+FetchPacket Session::fetchMore(qint64, int)
+{
+    throw DataError(QStringLiteral("查询游标已关闭，请重新打开数据集"));
+}
+
+void Session::closeCursor(qint64)
+{
+    // Every fetch is complete in its first packet: there is no cursor to close.
 }
 
 QList<ColumnInfo> Session::fetchInto(const FetchRequest &request, RowReceiver &rows)
@@ -140,7 +150,7 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
         result.committed = true;
         return result;
     }
-    ProviderConnection connection(accountSet(), &m_context.log());
+    ProviderConnection connection(accountSet(), &m_state.context.log());
     const auto accountSetProvider = [this](Module module, const QString &name) -> const Provider & {
         const Provider &provider = providerOf(module, name);
         if (provider.onDirectory)
@@ -221,67 +231,28 @@ QVariant Session::call(Module module, const QString &method, const QVariantList 
                         .arg(module == Module::Datas ? QStringLiteral("IDatas") : QStringLiteral("IDatasBb"), method));
 }
 
-QList<AccountSetInfo> Session::listAccountSets()
+LoginResult Session::login(const QString &userCode, const QString &password)
 {
-    return AccountSetOperations(m_context.paths(), directory(), m_context.usage()).list();
-}
-
-void Session::createAccountSet(const AccountSetInfo &info)
-{
-    AccountSetOperations(m_context.paths(), directory(), m_context.usage()).create(info);
-}
-
-void Session::renameAccountSet(const QString &code, const QString &newName)
-{
-    AccountSetOperations(m_context.paths(), directory(), m_context.usage()).rename(code, newName);
-}
-
-void Session::deleteAccountSet(const QString &code)
-{
-    AccountSetOperations(m_context.paths(), directory(), m_context.usage()).remove(code);
-}
-
-qint64 Session::beginBackup(const QString &code)
-{
-    m_backup.reset();
-    m_backup = std::make_unique<BackupSnapshot>(m_context.paths(), code);
-    return m_backup->size();
-}
-
-QByteArray Session::backupChunk(qint64 offset, int maxBytes)
-{
-    if (!m_backup)
-        throw DataError(QStringLiteral("没有进行中的备份"));
-    return m_backup->read(offset, maxBytes);
-}
-
-void Session::endBackup()
-{
-    m_backup.reset();
-}
-
-void Session::beginRestore(const AccountSetInfo &target)
-{
-    m_restore.reset();
-    AccountSetOperations(m_context.paths(), directory(), m_context.usage()).checkRestoreTarget(target);
-    m_restore = std::make_unique<RestoreUpload>(m_context.paths());
-    m_restoreTarget = target;
-}
-
-void Session::restoreChunk(const QByteArray &bytes)
-{
-    if (!m_restore)
-        throw DataError(QStringLiteral("没有进行中的帐套恢复"));
-    m_restore->append(bytes);
-}
-
-void Session::finishRestore()
-{
-    if (!m_restore)
-        throw DataError(QStringLiteral("没有进行中的帐套恢复"));
-    // The upload is used up whatever the outcome; a new attempt starts again.
-    const std::unique_ptr<RestoreUpload> upload = std::move(m_restore);
-    AccountSetOperations(m_context.paths(), directory(), m_context.usage()).restore(m_restoreTarget, upload->finish());
+    // The user code compares as the column does (without regard to case).
+    RowSet user = accountSet().query(QStringLiteral("select * from AppUser where uCode = ?"), QVariantList{userCode});
+    LoginResult result;
+    if (user.rows.isEmpty()) {
+        result.outcome = LoginResult::NoSuchUser;
+        return result;
+    }
+    const int passwordColumn = user.columnIndex(QStringLiteral("uPassword"));
+    user.rows = {user.rows.constFirst()};
+    // A user without a password (null) logs in with an empty one.
+    if (user.rows[0].value(passwordColumn).toString() != password) {
+        result.outcome = LoginResult::WrongPassword;
+        return result;
+    }
+    user.columns.removeAt(passwordColumn);
+    user.rows[0].removeAt(passwordColumn);
+    result.outcome = LoginResult::LoggedIn;
+    result.user = std::move(user);
+    m_state.userCode = result.user.rows[0].value(result.user.columnIndex(QStringLiteral("uCode"))).toString();
+    return result;
 }
 
 const Provider &Session::providerOf(Module module, const QString &name) const
@@ -295,28 +266,21 @@ const Provider &Session::providerOf(Module module, const QString &name) const
 ProviderConnection Session::connectionFor(const Provider &provider)
 {
     if (provider.onDirectory)
-        return ProviderConnection(directory(), nullptr);
-    return ProviderConnection(accountSet(), &m_context.log());
+        return ProviderConnection(m_state.directory(), nullptr);
+    return ProviderConnection(accountSet(), &m_state.context.log());
 }
 
 SqlConnection &Session::accountSet()
 {
-    if (m_accountCode.isEmpty())
+    if (m_state.accountCode.isEmpty())
         throw DataError(QStringLiteral("尚未连接帐套"));
     if (!m_accountSet) {
-        const QString path = m_context.paths().accountSetDatabase(m_accountCode);
+        const QString path = m_state.context.paths().accountSetDatabase(m_state.accountCode);
         if (!QFileInfo::exists(path))
-            throw DataError(QStringLiteral("帐套<%1>的数据库不存在").arg(m_accountCode));
+            throw DataError(QStringLiteral("帐套<%1>的数据库不存在").arg(m_state.accountCode));
         m_accountSet = openSqlite(path);
     }
     return *m_accountSet;
-}
-
-SqlConnection &Session::directory()
-{
-    if (!m_directory)
-        m_directory = openSqlite(m_context.paths().directoryDatabase());
-    return *m_directory;
 }
 
 QStringList Session::defaultColumns(ProviderConnection &connection, const Provider &provider)
@@ -352,19 +316,20 @@ int Session::connectAct(const QVariantList &args)
     // The name comes from the network and becomes a folder name: one plain folder, or nothing.
     if (!AccountSetPaths::isPlainFolderName(code))
         return -1;
-    if (!m_accountCode.isEmpty())
-        m_context.usage().release(m_accountCode);
+    if (!m_state.accountCode.isEmpty())
+        m_state.context.usage().release(m_state.accountCode);
     m_accountSet.reset();
     m_defaultColumns.clear();
-    m_accountCode = code;
-    m_context.usage().acquire(code);
+    m_state.accountCode = code;
+    m_state.userCode.clear();
+    m_state.context.usage().acquire(code);
     return 0;
 }
 
 int Session::getAccounts()
 {
     try {
-        return directory().query(QStringLiteral("select * from Act_LMSys")).rows.isEmpty() ? -1 : 0;
+        return m_state.directory().query(QStringLiteral("select * from Act_LMSys")).rows.isEmpty() ? -1 : 0;
     } catch (const DataError &) {
         return -1;
     }

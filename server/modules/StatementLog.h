@@ -10,7 +10,9 @@ namespace lm::server {
 
 // The server window's statement log: every statement run on an account set, newest first,
 // each followed by two CR LF, cut to the first MaxLength UTF-16 code units. One per process,
-// written by every session.
+// written by every session from its own thread: the entries are kept under a lock, and the
+// signals come from the writing thread, so a receiver in the window's thread connects with a
+// context object of its own and gets them queued.
 class StatementLog : public QObject
 {
     Q_OBJECT

@@ -17,7 +17,8 @@ public:
     void text(QByteArrayView utf8) override { m_writer.appendUtf8(utf8); }
     void blob(QByteArrayView bytes) override { m_writer.appendBytes(bytes); }
 
-    QByteArray finish(const QList<ColumnInfo> &columns) { return m_writer.finish(columns); }
+    // The fetch packet of the rows received so far (RowSetWriter::finish()).
+    QByteArray finish(const QList<ColumnInfo> &columns, qint64 cursor) { return m_writer.finish(columns, cursor); }
 
 private:
     lm::remote::wire::RowSetWriter m_writer;

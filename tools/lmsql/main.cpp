@@ -1,7 +1,7 @@
 // lmsql: runs statements and account-set operations on a running LmServer, for scripts,
 // tests and the administrator.
 
-#include "platform/remote/AccountSetTransfer.h"
+#include "client/data/AccountSetTransfer.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteClient.h"
 #include "tools/lmsql/TextOutput.h"
@@ -38,7 +38,7 @@ void runStatement(RemoteClient &client, const Settings &settings, const QString 
         request.module = settings.module;
         request.provider = provider;
         request.commandText = sql;
-        tools::printRows(out, client.fetch(request));
+        tools::printRows(out, fetchAll(client, request));
     } else {
         ExecuteRequest request;
         request.module = settings.module;
@@ -133,10 +133,10 @@ int main(int argc, char *argv[])
             client.deleteAccountSet(args.at(0));
         } else if (parser.isSet(QStringLiteral("backup"))) {
             expectArguments(args, 2, 2, "--backup CODE FILE");
-            backupToFile(client, args.at(0), args.at(1));
+            client::backupToFile(client, args.at(0), args.at(1));
         } else if (parser.isSet(QStringLiteral("restore"))) {
             expectArguments(args, 3, 3, "--restore FILE CODE NAME");
-            restoreFromFile(client, args.at(0), {args.at(1), args.at(2), QString()});
+            client::restoreFromFile(client, args.at(0), {args.at(1), args.at(2), QString()});
         } else if (!args.isEmpty() || !settings.provider.isEmpty()) {
             runStatement(client, settings, args.join(QLatin1Char(' ')).trimmed(), out);
         } else {

@@ -3,6 +3,7 @@
 #include "client/data/ClientConnection.h"
 #include "client/data/TData.h"
 #include "schema/SchemaBuilder.h"
+#include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -13,39 +14,37 @@
 
 namespace lm::client::testing {
 
-// A session that lets a test step in before a call reaches the server: to interleave two
-// clients at an exact point, or to make a call fail.
-class SteppingService final : public remote::RemoteService
+// A session that lets a test step in before a data call reaches the server: to interleave
+// two clients at an exact point, or to make a call fail.
+class SteppingService final : public remote::ServedSession, public remote::DataService
 {
 public:
-    explicit SteppingService(std::unique_ptr<remote::RemoteService> session) : m_session(std::move(session)) {}
+    explicit SteppingService(std::unique_ptr<remote::ServedSession> session) : m_session(std::move(session)) {}
 
     // Runs before every execute; may throw to make the execute fail.
     std::function<void(const remote::ExecuteRequest &)> beforeExecute;
 
-    RowSet fetch(const remote::FetchRequest &r) override { return m_session->fetch(r); }
-    remote::ApplyResult apply(const remote::Delta &d) override { return m_session->apply(d); }
+    remote::DataService &data() override { return *this; }
+    remote::AccountSetService &accountSets() override { return m_session->accountSets(); }
+
+    remote::FetchPacket fetch(const remote::FetchRequest &r) override { return server().fetch(r); }
+    remote::FetchPacket fetchMore(qint64 c, int p) override { return server().fetchMore(c, p); }
+    void closeCursor(qint64 c) override { server().closeCursor(c); }
+    remote::ApplyResult apply(const remote::Delta &d) override { return server().apply(d); }
     qint64 execute(const remote::ExecuteRequest &r) override
     {
         if (beforeExecute)
             beforeExecute(r);
-        return m_session->execute(r);
+        return server().execute(r);
     }
-    remote::BatchResult batch(const QList<remote::BatchStep> &s) override { return m_session->batch(s); }
-    QVariant call(remote::Module m, const QString &n, const QVariantList &a) override { return m_session->call(m, n, a); }
-    QList<remote::AccountSetInfo> listAccountSets() override { return m_session->listAccountSets(); }
-    void createAccountSet(const remote::AccountSetInfo &i) override { m_session->createAccountSet(i); }
-    void renameAccountSet(const QString &c, const QString &n) override { m_session->renameAccountSet(c, n); }
-    void deleteAccountSet(const QString &c) override { m_session->deleteAccountSet(c); }
-    qint64 beginBackup(const QString &c) override { return m_session->beginBackup(c); }
-    QByteArray backupChunk(qint64 o, int m) override { return m_session->backupChunk(o, m); }
-    void endBackup() override { m_session->endBackup(); }
-    void beginRestore(const remote::AccountSetInfo &t) override { m_session->beginRestore(t); }
-    void restoreChunk(const QByteArray &b) override { m_session->restoreChunk(b); }
-    void finishRestore() override { m_session->finishRestore(); }
+    remote::BatchResult batch(const QList<remote::BatchStep> &s) override { return server().batch(s); }
+    QVariant call(remote::Module m, const QString &n, const QVariantList &a) override { return server().call(m, n, a); }
+    remote::LoginResult login(const QString &u, const QString &p) override { return server().login(u, p); }
 
 private:
-    std::unique_ptr<remote::RemoteService> m_session;
+    remote::DataService &server() { return m_session->data(); }
+
+    std::unique_ptr<remote::ServedSession> m_session;
 };
 
 // An install root with a server context on it, made once per test program.
@@ -67,7 +66,7 @@ public:
     {
         const QString code = QStringLiteral("T%1").arg(++m_accountSets, 2, 10, QLatin1Char('0'));
         auto session = m_context->newSession();
-        session->createAccountSet({code, code + QStringLiteral(" 测试"), QString()});
+        session->accountSets().createAccountSet({code, code + QStringLiteral(" 测试"), QString()});
         return code;
     }
 
@@ -83,7 +82,7 @@ class TestClient
 {
 public:
     TestClient(TestServer &server, const QString &accountSet)
-        : connection([&server, this](const QString &, quint16) -> std::unique_ptr<remote::RemoteService> {
+        : connection([&server, this](const QString &, quint16) -> std::unique_ptr<remote::ServedSession> {
               auto session = std::make_unique<SteppingService>(server.context().newSession());
               stepping = session.get();
               return session;
@@ -101,7 +100,7 @@ public:
         remote::ExecuteRequest request;
         request.provider = QStringLiteral("pTmp");
         request.commandText = sql;
-        return connection.service().execute(request);
+        return connection.session().data().execute(request);
     }
 
     // The first value of a select, straight from the server.
@@ -110,7 +109,7 @@ public:
         remote::FetchRequest request;
         request.provider = QStringLiteral("pTmp");
         request.commandText = sql;
-        const RowSet rows = connection.service().fetch(request);
+        const RowSet rows = remote::fetchAll(connection.session().data(), request);
         return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
     }
 

@@ -51,7 +51,7 @@ QStringList listed(QWidget *dialog)
 QStringList directory(ShellFixture &f)
 {
     QStringList rows;
-    for (const remote::AccountSetInfo &set : f.directory().listAccountSets())
+    for (const remote::AccountSetInfo &set : f.directory().accountSets().listAccountSets())
         rows << set.code + QLatin1Char('|') + set.name;
     return rows;
 }
@@ -119,7 +119,7 @@ private slots:
     void emptyDirectoryGivesAnEmptyCodeThatCannotOpen()
     {
         ShellFixture f;
-        f.directory().deleteAccountSet(QStringLiteral("001"));
+        f.directory().accountSets().deleteAccountSet(QStringLiteral("001"));
         {
             Manager manager(f);
             QVERIFY(listed(&manager.dialog).isEmpty());
@@ -163,7 +163,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         ShellFixture f;
-        f.directory().createAccountSet({QStringLiteral("abc"), QStringLiteral("小写"), QString()});
+        f.directory().accountSets().createAccountSet({QStringLiteral("abc"), QStringLiteral("小写"), QString()});
         Manager manager(f);
         const QStringList before = directory(f);
         createWith(f, manager.dialog, code, name);
@@ -234,7 +234,7 @@ private slots:
     {
         ShellFixture f;
         client::appContext().AccountNo = QStringLiteral("001");
-        f.directory().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
+        f.directory().accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
         Manager manager(f);
         auto *grid = manager.dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
         grid->setCurrentIndex(grid->model()->index(1, 0));
@@ -252,10 +252,10 @@ private slots:
     void deletingASetOpenElsewhereIsRefused()
     {
         ShellFixture f;
-        f.directory().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
-        std::unique_ptr<remote::RemoteService> other = f.server().newSession();
-        other->call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()});
-        other->fetch({remote::Module::Datas, QStringLiteral("pTmp"), QStringLiteral("select count(*) from AppUser")});
+        f.directory().accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
+        auto other = f.server().newSession();
+        other->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()});
+        other->data().fetch({remote::Module::Datas, QStringLiteral("pTmp"), QStringLiteral("select count(*) from AppUser")});
         Manager manager(f);
         auto *grid = manager.dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
         grid->setCurrentIndex(grid->model()->index(1, 0));
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(request.filter, QStringLiteral("mdb|*.mdb"));
         QCOMPARE(request.directory, f.paths.backupDir());
         QVERIFY(directory(f).contains(QStringLiteral("O'Neil|恢复的帐")));
-        const RowSet rows = f.directory().fetch({remote::Module::Datas, QStringLiteral("dspAccounts")});
+        const RowSet rows = remote::fetchAll(f.directory().data(), {remote::Module::Datas, QStringLiteral("dspAccounts")});
         const int code = rows.columnIndex(QStringLiteral("AccountNo"));
         bool seen = false;
         for (const Row &row : rows.rows) {

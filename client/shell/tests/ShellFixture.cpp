@@ -58,21 +58,21 @@ ShellFixture::~ShellFixture()
     m_directory.reset();
 }
 
-remote::RemoteService &ShellFixture::directory()
+remote::ServedSession &ShellFixture::directory()
 {
     if (!m_directory)
         m_directory = m_server->newSession();
     return *m_directory;
 }
 
-remote::RemoteService &ShellFixture::admin(const QString &accountNo)
+remote::DataService &ShellFixture::admin(const QString &accountNo)
 {
     if (!m_admin || m_adminAccount != accountNo) {
         m_admin = m_server->newSession();
-        m_admin->call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), accountNo, QString(), QString()});
+        m_admin->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), accountNo, QString(), QString()});
         m_adminAccount = accountNo;
     }
-    return *m_admin;
+    return m_admin->data();
 }
 
 void ShellFixture::exec(const QString &sql, const QString &accountNo)
@@ -82,7 +82,7 @@ void ShellFixture::exec(const QString &sql, const QString &accountNo)
 
 QVariant ShellFixture::scalar(const QString &sql, const QString &accountNo)
 {
-    const RowSet rows = admin(accountNo).fetch({remote::Module::Datas, QStringLiteral("pTmp"), sql});
+    const RowSet rows = remote::fetchAll(admin(accountNo), {remote::Module::Datas, QStringLiteral("pTmp"), sql});
     return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
 }
 
@@ -96,14 +96,14 @@ void ShellFixture::logIn(const QString &userCode, const QString &accountNo)
 {
     client::AppContext &context = client::appContext();
     context.AccountNo = accountNo;
-    for (const remote::AccountSetInfo &set : directory().listAccountSets()) {
+    for (const remote::AccountSetInfo &set : directory().accountSets().listAccountSets()) {
         if (set.code == accountNo)
             context.AccountName = set.name;
     }
     connection.open();
     if (connection.connectAct(accountNo) != 0)
         qFatal("ConnectAct failed");
-    const RowSet users = admin(accountNo).fetch(
+    const RowSet users = remote::fetchAll(admin(accountNo),
         {remote::Module::Datas, QStringLiteral("pTmp"),
          QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ") + SqlText::quote(userCode)});
     if (users.rows.isEmpty())

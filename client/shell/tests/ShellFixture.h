@@ -6,6 +6,7 @@
 #include "platform/testing/FakeDesktop.h"
 #include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedMessages.h"
+#include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -32,9 +33,9 @@ public:
 
     lm::server::ServerContext &server() { return *m_server; }
     // A session with no account set open, for directory operations.
-    lm::remote::RemoteService &directory();
+    lm::remote::ServedSession &directory();
     // A session of its own on the account set, for preparing and checking data.
-    lm::remote::RemoteService &admin(const QString &accountNo = QStringLiteral("001"));
+    lm::remote::DataService &admin(const QString &accountNo = QStringLiteral("001"));
     void exec(const QString &sql, const QString &accountNo = QStringLiteral("001"));
     QVariant scalar(const QString &sql, const QString &accountNo = QStringLiteral("001"));
 
@@ -46,7 +47,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<lm::server::ServerContext> m_server;
-    std::unique_ptr<lm::remote::RemoteService> m_admin;
-    std::unique_ptr<lm::remote::RemoteService> m_directory;
+    std::unique_ptr<lm::server::ClientSession> m_admin;
+    std::unique_ptr<lm::server::ClientSession> m_directory;
     QString m_adminAccount;
 };

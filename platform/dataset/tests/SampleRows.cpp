@@ -60,12 +60,38 @@ RowSet manyVoucherLines(int count)
     return set;
 }
 
-RowSet ScriptedService::fetch(const remote::FetchRequest &request)
+remote::FetchPacket ScriptedService::fetch(const remote::FetchRequest &request)
 {
     fetches.append(request);
     if (!fetchError.isEmpty())
         throw DataError(fetchError);
-    return rows;
+    m_sent = 0;
+    return nextPacket();
+}
+
+// The open fetch is cursor 1.
+remote::FetchPacket ScriptedService::fetchMore(qint64 cursor, int packetSize)
+{
+    fetchMores.append({cursor, packetSize});
+    if (cursor != 1 || m_sent >= rows.rows.size())
+        throw DataError(QStringLiteral("查询游标已关闭，请重新打开数据集"));
+    return nextPacket();
+}
+
+void ScriptedService::closeCursor(qint64)
+{
+    m_sent = rows.rows.size();
+}
+
+remote::FetchPacket ScriptedService::nextPacket()
+{
+    const qsizetype count = packetRows > 0 ? qMin<qsizetype>(packetRows, rows.rows.size() - m_sent) : rows.rows.size();
+    remote::FetchPacket packet;
+    packet.rows.columns = rows.columns;
+    packet.rows.rows = rows.rows.mid(m_sent, count);
+    m_sent += count;
+    packet.cursor = m_sent < rows.rows.size() ? 1 : 0;
+    return packet;
 }
 
 remote::ApplyResult ScriptedService::apply(const remote::Delta &delta)
@@ -92,15 +118,6 @@ qint64 ScriptedService::execute(const remote::ExecuteRequest &request)
 
 remote::BatchResult ScriptedService::batch(const QList<remote::BatchStep> &) { unused(); }
 QVariant ScriptedService::call(remote::Module, const QString &, const QVariantList &) { unused(); }
-QList<remote::AccountSetInfo> ScriptedService::listAccountSets() { unused(); }
-void ScriptedService::createAccountSet(const remote::AccountSetInfo &) { unused(); }
-void ScriptedService::renameAccountSet(const QString &, const QString &) { unused(); }
-void ScriptedService::deleteAccountSet(const QString &) { unused(); }
-qint64 ScriptedService::beginBackup(const QString &) { unused(); }
-QByteArray ScriptedService::backupChunk(qint64, int) { unused(); }
-void ScriptedService::endBackup() { unused(); }
-void ScriptedService::beginRestore(const remote::AccountSetInfo &) { unused(); }
-void ScriptedService::restoreChunk(const QByteArray &) { unused(); }
-void ScriptedService::finishRestore() { unused(); }
+remote::LoginResult ScriptedService::login(const QString &, const QString &) { unused(); }
 
 } // namespace lm::test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/DataTypes.h"
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/DataService.h"
 
 #include <QList>
 #include <functional>
@@ -15,37 +15,37 @@ RowSet voucherLines();
 RowSet manyVoucherLines(int count);
 
 // A session that records what the dataset sends and answers from a script: fetch returns
-// `rows`, apply returns what `onApply` makes of the change set (by default: everything
-// committed, each written row equal to what was sent).
-class ScriptedService : public remote::RemoteService
+// `rows` (in packets of packetRows rows when set), apply returns what `onApply` makes of the
+// change set (by default: everything committed, each written row equal to what was sent).
+class ScriptedService : public remote::DataService
 {
 public:
     RowSet rows;
+    int packetRows = 0;   // 0: every row in the first packet
     std::function<remote::ApplyResult(const remote::Delta &)> onApply;
     QList<remote::FetchRequest> fetches;
+    QList<std::pair<qint64, int>> fetchMores;   // cursor and packet size of each
     QList<remote::Delta> deltas;
     QList<remote::ExecuteRequest> executes;
     qint64 rowsAffected = 0;
     QString fetchError;
 
-    RowSet fetch(const remote::FetchRequest &request) override;
+    remote::FetchPacket fetch(const remote::FetchRequest &request) override;
+    remote::FetchPacket fetchMore(qint64 cursor, int packetSize) override;
+    void closeCursor(qint64 cursor) override;
     remote::ApplyResult apply(const remote::Delta &delta) override;
     qint64 execute(const remote::ExecuteRequest &request) override;
     remote::BatchResult batch(const QList<remote::BatchStep> &steps) override;
     QVariant call(remote::Module module, const QString &method, const QVariantList &args) override;
-    QList<remote::AccountSetInfo> listAccountSets() override;
-    void createAccountSet(const remote::AccountSetInfo &info) override;
-    void renameAccountSet(const QString &code, const QString &newName) override;
-    void deleteAccountSet(const QString &code) override;
-    qint64 beginBackup(const QString &code) override;
-    QByteArray backupChunk(qint64 offset, int maxBytes) override;
-    void endBackup() override;
-    void beginRestore(const remote::AccountSetInfo &target) override;
-    void restoreChunk(const QByteArray &bytes) override;
-    void finishRestore() override;
+    remote::LoginResult login(const QString &userCode, const QString &password) override;
 
     // The committed result that echoes every change back as written.
     static remote::ApplyResult echo(const remote::Delta &delta);
+
+private:
+    remote::FetchPacket nextPacket();
+
+    qsizetype m_sent = 0;   // rows of the current fetch sent so far
 };
 
 } // namespace lm::test

@@ -21,7 +21,7 @@ struct Fixture
     {
         service.rows = test::voucherLines();
         ds.setObjectName(QStringLiteral("Fykz"));
-        ds.setRemoteService(&service);
+        ds.setDataService(&service);
         ds.setProviderName(QStringLiteral("pFykz"));
         FieldDef flag;
         flag.name = QStringLiteral("flag");
@@ -389,7 +389,7 @@ void DataSetChangeLogTest::dateTimeTravelsBackAsFetched()
     service.rows.rows = {Row{qint64(1), QStringLiteral("2024-01-05 00:00:00"), qint64(1)},
                          Row{qint64(2), QStringLiteral("2024-01-06"), qint64(0)}};
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pAppLog"));
     ds.open();
     QCOMPARE(ds.fieldByName("RQ")->value(), QVariant(QDateTime(QDate(2024, 1, 5), QTime(0, 0))));

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "schema/SchemaBuilder.h"
+#include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -16,10 +17,10 @@ namespace {
 
 const QString kCode = QStringLiteral("901");
 
-std::unique_ptr<remote::RemoteService> connectedSession(server::ServerContext &context)
+std::unique_ptr<server::ClientSession> connectedSession(server::ServerContext &context)
 {
     auto session = context.newSession();
-    const QVariant result = session->call(remote::Module::Datas, QStringLiteral("ConnectAct"),
+    const QVariant result = session->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
                                           {QString(), kCode, QString(), QString()});
     if (result.toInt() != 0)
         qFatal("ConnectAct failed");
@@ -28,10 +29,10 @@ std::unique_ptr<remote::RemoteService> connectedSession(server::ServerContext &c
 
 // Income and expense categories: ID is the locator; SRL is a boolean the database keeps as
 // 0/1 and normalises -1 to 1 by itself. Defined here as an integer so that -1 can be sent.
-void setUp(ClientDataSet &ds, remote::RemoteService *session)
+void setUp(ClientDataSet &ds, remote::DataService *session)
 {
     ds.setObjectName(QStringLiteral("Srzclb"));
-    ds.setRemoteService(session);
+    ds.setDataService(session);
     ds.setProviderName(QStringLiteral("pSrzclb"));
     FieldDef srl;
     srl.name = QStringLiteral("SRL");
@@ -50,7 +51,7 @@ void add(ClientDataSet &ds, qint64 id, const QString &bh, const QString &mc, qin
 }
 
 // What the account set holds, read through a dataset of its own: "ID:MC:BZ" by BH.
-QStringList stored(remote::RemoteService *session)
+QStringList stored(remote::DataService *session)
 {
     ClientDataSet ds;
     setUp(ds, session);
@@ -82,14 +83,14 @@ void DataSetServerTest::initTestCase()
     QVERIFY(m_root.isValid());
     schema::createInstallRoot(m_root.path());
     m_context = std::make_unique<server::ServerContext>(m_root.path());
-    m_context->newSession()->createAccountSet({kCode, QStringLiteral("测试帐套"), QString()});
+    m_context->newSession()->accountSets().createAccountSet({kCode, QStringLiteral("测试帐套"), QString()});
 }
 
 void DataSetServerTest::changeLogRoundTrip()
 {
     auto session = connectedSession(*m_context);
     ClientDataSet ds;
-    setUp(ds, session.get());
+    setUp(ds, &session->data());
     ds.open();
     QVERIFY(ds.isEmpty());
     QVERIFY(ds.findField("aSRL")); // the provider's computed column comes along
@@ -103,7 +104,7 @@ void DataSetServerTest::changeLogRoundTrip()
     QCOMPARE(ds.changeCount(), 0);
     QVERIFY(ds.locate(QStringLiteral("ID"), 2));
     QCOMPARE(ds.fieldByName("SRL")->asInteger(), 1);
-    QCOMPARE(stored(session.get()),
+    QCOMPARE(stored(&session->data()),
              (QStringList{QStringLiteral("1:差旅费:"), QStringLiteral("2:销售收入:"), QStringLiteral("3:办公费:")}));
 
     // An edit and a delete.
@@ -114,7 +115,7 @@ void DataSetServerTest::changeLogRoundTrip()
     QVERIFY(ds.locate(QStringLiteral("ID"), 3));
     ds.deleteRecord();
     QCOMPARE(ds.applyUpdates(0), 0);
-    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
+    QCOMPARE(stored(&session->data()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
 
     // A change set with a refused row (a duplicate ID) is written not at all and stays pending.
     add(ds, 2, QStringLiteral("04"), QStringLiteral("重复"));
@@ -128,7 +129,7 @@ void DataSetServerTest::changeLogRoundTrip()
     QVERIFY(!ds.lastApplyErrors().isEmpty());
     QVERIFY(!ds.lastApplyErrors().first().message.isEmpty());
     QCOMPARE(ds.lastApplyErrors().first().kind, remote::ChangeKind::Insert);
-    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
+    QCOMPARE(stored(&session->data()), (QStringList{QStringLiteral("1:差旅:"), QStringLiteral("2:销售收入:")}));
 
     // Corrected and sent again: every row arrives once.
     QVERIFY(ds.locate(QStringLiteral("BH"), QStringLiteral("04")));
@@ -137,10 +138,10 @@ void DataSetServerTest::changeLogRoundTrip()
     ds.post();
     QCOMPARE(ds.applyUpdates(0), 0);
     QCOMPARE(ds.changeCount(), 0);
-    QCOMPARE(stored(session.get()), (QStringList{QStringLiteral("1:差旅:备注"), QStringLiteral("2:销售收入:"),
+    QCOMPARE(stored(&session->data()), (QStringList{QStringLiteral("1:差旅:备注"), QStringLiteral("2:销售收入:"),
                                                  QStringLiteral("5:重复:"), QStringLiteral("4:租金:")}));
     QCOMPARE(ds.applyUpdates(0), 0); // nothing left to send
-    QCOMPARE(stored(session.get()).size(), 4);
+    QCOMPARE(stored(&session->data()).size(), 4);
 
     // A value the database refuses (wider than the column) keeps the user's input pending.
     QVERIFY(ds.locate(QStringLiteral("ID"), 4));
@@ -158,7 +159,7 @@ void DataSetServerTest::changeLogRoundTrip()
     remote::ExecuteRequest request;
     request.provider = QStringLiteral("pTmp");
     request.commandText = QStringLiteral("delete from SRZCLB where ID = 5");
-    QCOMPARE(other->execute(request), qint64(1));
+    QCOMPARE(other->data().execute(request), qint64(1));
     QVERIFY(ds.locate(QStringLiteral("ID"), 5));
     ds.edit();
     ds.fieldByName("MC")->setAsString(QStringLiteral("改名"));

@@ -104,7 +104,7 @@ void DataSetStatesTest::hookOrder()
     test::ScriptedService service;
     service.rows = test::voucherLines();
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pFykz"));
     QStringList log;
     test::recordHooks(ds, log);
@@ -411,7 +411,7 @@ void DataSetStatesTest::closeDropsPendingChanges()
     test::ScriptedService service;
     service.rows = test::voucherLines();
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pFykz"));
     ds.open();
     ds.edit();
@@ -430,7 +430,7 @@ void DataSetStatesTest::fetchFailureLeavesDataSetClosed()
     test::ScriptedService service;
     service.fetchError = QStringLiteral("no such table: FYKZ");
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pFykz"));
     try {
         ds.open();
@@ -449,9 +449,10 @@ void DataSetStatesTest::openSendsQueryAndExecuteReturnsRowsAffected()
 {
     test::ScriptedService service;
     service.rows = test::voucherLines();
+    service.packetRows = 2;
     service.rowsAffected = 3;
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setModule(remote::Module::DatasBb);
     ds.setProviderName(QStringLiteral("pCgth"));
     ds.setCommandText(QStringLiteral("select * from CGTH where ZBID = :zbid"));
@@ -464,7 +465,9 @@ void DataSetStatesTest::openSendsQueryAndExecuteReturnsRowsAffected()
     QCOMPARE(request.provider, QStringLiteral("pCgth"));
     QCOMPARE(request.commandText, QStringLiteral("select * from CGTH where ZBID = :zbid"));
     QCOMPARE(request.params.value(QStringLiteral("zbid")), QVariant(QStringLiteral("0")));
-    QCOMPARE(request.packetSize, -1); // every packet at once
+    QCOMPARE(request.packetSize, -1); // every row before the dataset opens, packet after packet
+    QCOMPARE(service.fetchMores, (QList<std::pair<qint64, int>>{{1, -1}, {1, -1}}));
+    QCOMPARE(ds.recordCount(), 5);
 
     ds.setCommandText(QStringLiteral("update CGTH set SL = 0 where ZBID = 5"));
     QCOMPARE(ds.execute(), qint64(3));

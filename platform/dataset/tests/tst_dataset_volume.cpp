@@ -35,7 +35,7 @@ void DataSetVolumeTest::hundredThousandLines()
     test::ScriptedService service;
     service.rows = test::manyVoucherLines(count);
     ClientDataSet ds;
-    ds.setRemoteService(&service);
+    ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pFykz"));
     FieldDef amount;
     amount.name = QStringLiteral("cJE");

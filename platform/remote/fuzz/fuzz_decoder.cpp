@@ -1,13 +1,13 @@
 // libFuzzer entry: feeds arbitrary bytes through everything the server does with what a
 // client sends before a session sees it (framing, envelope, argument decoding), against a
-// session that accepts every call, and through the client's reading of replies and fetched
-// rows. Crashes, hangs and sanitizer reports are the findings.
-#include "platform/remote/ChangeSetStream.h"
+// session that accepts every call, and through the client's reading of replies, fetched
+// rows and the results of saves. Crashes, hangs and sanitizer reports are the findings.
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RowSetStream.h"
 #include "platform/remote/ServiceDispatcher.h"
+#include "platform/remote/WireFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +17,20 @@ namespace {
 using namespace lm;
 using namespace lm::remote;
 
-class AcceptingService : public RemoteService
+class AcceptingSession : public ServedSession, public DataService, public AccountSetService
 {
 public:
-    RowSet fetch(const FetchRequest &) override { return {}; }
+    DataService &data() override { return *this; }
+    AccountSetService &accountSets() override { return *this; }
+
+    FetchPacket fetch(const FetchRequest &) override { return {}; }
+    FetchPacket fetchMore(qint64, int) override { return {}; }
+    void closeCursor(qint64) override {}
     ApplyResult apply(const Delta &) override { return {}; }
     qint64 execute(const ExecuteRequest &) override { return 0; }
     BatchResult batch(const QList<BatchStep> &) override { return {}; }
     QVariant call(Module, const QString &, const QVariantList &args) override { return args; }
+    LoginResult login(const QString &, const QString &) override { return {}; }
     QList<AccountSetInfo> listAccountSets() override { return {}; }
     void createAccountSet(const AccountSetInfo &) override {}
     void renameAccountSet(const QString &, const QString &) override {}
@@ -35,7 +41,26 @@ public:
     void beginRestore(const AccountSetInfo &) override {}
     void restoreChunk(const QByteArray &) override {}
     void finishRestore() override {}
+    void authorizeAdministrator(const QString &) override {}
 };
+
+// What a client does with a result: reads it as the call it answers expects.
+template<class T>
+void readResult(const QByteArray &bytes)
+{
+    try {
+        wire::fromCbor<T>(bytes);
+    } catch (const ProtocolError &) {
+    }
+}
+
+void serveOne(AcceptingSession &session, const QByteArray &payload)
+{
+    Request request;
+    QString error;
+    if (decodeRequest(payload, request, error))
+        encodeReply(serve(session, request));
+}
 
 } // namespace
 
@@ -44,34 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
     // The whole input as one message, and the input as a stream of frames.
-    AcceptingService service;
-    Request request;
-    QString error;
-    serveDirect(service, bytes);
-    if (decodeRequest(bytes, request, error))
-        encodeReply(serve(service, request));
-    // What a client does with a reply: locate the result, then read it as rows or as the
-    // result of a save.
+    AcceptingSession session;
+    serveOne(session, bytes);
     try {
         const Reply reply = decodeReply(bytes);
-        wire::decodeRowSet(reply.result);
+        readResult<FetchPacket>(reply.result);
     } catch (const ProtocolError &) {
     }
-    wire::readBatchResult(bytes);
-    wire::readApplyResult(bytes);
-    try {
-        wire::decodeRowSet(bytes);
-    } catch (const ProtocolError &) {
-    }
+    readResult<FetchPacket>(bytes);
+    readResult<ApplyResult>(bytes);
+    readResult<BatchResult>(bytes);
+    readResult<LoginResult>(bytes);
+    readResult<QVariant>(bytes);
 
     FrameReader reader(MaxRequestBytes);
     reader.append(bytes);
     try {
         QByteArray payload;
-        while (reader.next(payload)) {
-            if (decodeRequest(payload, request, error))
-                encodeReply(serve(service, request));
-        }
+        while (reader.next(payload))
+            serveOne(session, payload);
     } catch (const ProtocolError &) {
     }
     return 0;

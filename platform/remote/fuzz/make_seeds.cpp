@@ -22,29 +22,40 @@ int main(int argc, char *argv[])
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(dir.path());
-    const auto arg = [](const char *key, const QCborValue &value) { return QCborMap{{QLatin1StringView(key), value}}; };
-    const QList<std::pair<const char *, QCborMap>> requests = {
+    using wire::mapOf;
+    using wire::member;
+    using wire::toCbor;
+    const QList<std::pair<const char *, QByteArray>> requests = {
         {Op::Hello, helloArgs()},
-        {Op::Fetch, wire::encode(samples::fetchRequest()).toMap()},
-        {Op::Apply, wire::encode(samples::delta()).toMap()},
-        {Op::Execute, wire::encode(samples::executeRequest()).toMap()},
-        {Op::Batch, arg("steps", wire::encode(samples::batchSteps()))},
-        {Op::Call, QCborMap{{QStringLiteral("method"), QStringLiteral("ConnectAct")}, {QStringLiteral("args"), wire::encode(samples::callArgs())}}},
+        {Op::Fetch, toCbor(samples::fetchRequest())},
+        {Op::FetchMore, mapOf(member("cursor", qint64(7)), member("packetSize", 50))},
+        {Op::CloseCursor, mapOf(member("cursor", qint64(7)))},
+        {Op::Apply, toCbor(samples::delta())},
+        {Op::Execute, toCbor(samples::executeRequest())},
+        {Op::Batch, mapOf(member("steps", samples::batchSteps()))},
+        {Op::Call, mapOf(member("method", QStringLiteral("ConnectAct")), member("args", samples::callArgs()))},
+        {Op::Login, mapOf(member("user", QStringLiteral("SYS")), member("password", QString()))},
         {Op::ListAccountSets, {}},
-        {Op::CreateAccountSet, wire::encode(samples::accountSets().at(0)).toMap()},
-        {Op::BackupChunk, QCborMap{{QStringLiteral("offset"), 0}, {QStringLiteral("maxBytes"), 1024}}},
-        {Op::RestoreChunk, arg("bytes", QByteArray("SQLite format 3"))},
+        {Op::CreateAccountSet, toCbor(samples::accountSets().at(0))},
+        {Op::BackupChunk, mapOf(member("offset", qint64(0)), member("maxBytes", 1024))},
+        {Op::RestoreChunk, mapOf(member("bytes", QByteArray("SQLite format 3")))},
+        {Op::AuthorizeAdministrator, mapOf(member("password", QStringLiteral("管理员")))},
     };
     qint64 id = 1;
     for (const auto &[op, args] : requests) {
-        Request request{id++, QString::fromLatin1(op), args};
         QFile file(dir.filePath(QString::fromLatin1(op)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(encodeFrame(encodeRequest(request))) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodeFrame(encodeRequest({id++, QString::fromLatin1(op), args}))) < 0)
             return 1;
     }
-    // A reply with fetched rows, as a client reads it.
-    QFile reply(dir.filePath(QStringLiteral("fetchReply")));
-    if (!reply.open(QIODevice::WriteOnly) || reply.write(encodeReply(Reply::success(2, wire::encodeRowSet(samples::rowSet())))) < 0)
-        return 1;
+    // Replies with fetched rows and with a login, as a client reads them.
+    const QList<std::pair<const char *, QByteArray>> replies = {
+        {"fetchReply", wire::encodeFetchPacket(samples::fetchPacket())},
+        {"loginReply", toCbor(samples::loginResult())},
+    };
+    for (const auto &[name, result] : replies) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodeReply(Reply::success(2, result))) < 0)
+            return 1;
+    }
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "SampleMessages.h"
 
+#include "platform/remote/Protocol.h"
+#include "platform/remote/ServedSession.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -15,22 +18,29 @@ namespace lm::remote {
 // here in its own, hence the lock.
 struct Recorder
 {
+    enum Failure { DataFailure, AdminFailure, ClosingFailure };
+
     mutable QMutex mutex;
     QStringList ops;
     FetchRequest fetch;
+    qint64 cursor = 0;
+    int packetSize = 0;
     Delta delta;
     ExecuteRequest execute;
     QList<BatchStep> steps;
     Module callModule = Module::Datas;
     QString method;
     QVariantList callArgs;
+    QString user;
+    QString password;
     AccountSetInfo info;
     QString code;
     QString name;
     qint64 offset = -1;
     int maxBytes = -1;
     QByteArray bytes;
-    QString failWith;      // every call throws DataError with this text when set
+    QString failWith;      // every call fails with this text when set...
+    Failure failure = DataFailure;   // ...thrown as this kind of error
     int delayMs = 0;       // every call sleeps this long first
     std::atomic<int> sessionsAlive{0};
 
@@ -42,7 +52,7 @@ struct Recorder
 };
 
 // A session double: records each call and answers with the sample values.
-class RecordingService : public RemoteService
+class RecordingService : public ServedSession, public DataService, public AccountSetService
 {
 public:
     explicit RecordingService(std::shared_ptr<Recorder> recorder)
@@ -52,10 +62,25 @@ public:
     }
     ~RecordingService() override { --m_rec->sessionsAlive; }
 
-    RowSet fetch(const FetchRequest &request) override
+    DataService &data() override { return *this; }
+    AccountSetService &accountSets() override { return *this; }
+
+    FetchPacket fetch(const FetchRequest &request) override
     {
         record("fetch", [&](Recorder &r) { r.fetch = request; });
-        return samples::rowSet();
+        return samples::fetchPacket();
+    }
+    FetchPacket fetchMore(qint64 cursor, int packetSize) override
+    {
+        record("fetchMore", [&](Recorder &r) {
+            r.cursor = cursor;
+            r.packetSize = packetSize;
+        });
+        return {samples::rowSet(), 0};
+    }
+    void closeCursor(qint64 cursor) override
+    {
+        record("closeCursor", [&](Recorder &r) { r.cursor = cursor; });
     }
     ApplyResult apply(const Delta &delta) override
     {
@@ -80,6 +105,14 @@ public:
             r.callArgs = args;
         });
         return QStringLiteral("2008-08-30");
+    }
+    LoginResult login(const QString &userCode, const QString &password) override
+    {
+        record("login", [&](Recorder &r) {
+            r.user = userCode;
+            r.password = password;
+        });
+        return samples::loginResult();
     }
     QList<AccountSetInfo> listAccountSets() override
     {
@@ -124,6 +157,10 @@ public:
         record("restoreChunk", [&](Recorder &r) { r.bytes += bytes; });
     }
     void finishRestore() override { record("finishRestore", [](Recorder &) {}); }
+    void authorizeAdministrator(const QString &password) override
+    {
+        record("authorizeAdministrator", [&](Recorder &r) { r.password = password; });
+    }
 
 private:
     template<class F>
@@ -131,17 +168,25 @@ private:
     {
         int delay;
         QString failure;
+        Recorder::Failure kind;
         {
             QMutexLocker lock(&m_rec->mutex);
             m_rec->ops.append(QString::fromLatin1(op));
             store(*m_rec);
             delay = m_rec->delayMs;
             failure = m_rec->failWith;
+            kind = m_rec->failure;
         }
         if (delay > 0)
             QThread::msleep(delay);
-        if (!failure.isEmpty())
-            throw DataError(failure);
+        if (failure.isEmpty())
+            return;
+        switch (kind) {
+        case Recorder::AdminFailure: throw AdministratorPasswordRequired(failure);
+        case Recorder::ClosingFailure: throw SessionClosed(failure);
+        case Recorder::DataFailure: break;
+        }
+        throw DataError(failure);
     }
 
     std::shared_ptr<Recorder> m_rec;

@@ -31,6 +31,11 @@ RowSet rowSet()
     return set;
 }
 
+FetchPacket fetchPacket()
+{
+    return {rowSet(), 7};
+}
+
 FetchRequest fetchRequest()
 {
     FetchRequest request;
@@ -120,6 +125,18 @@ QList<AccountSetInfo> accountSets()
 {
     return {{QStringLiteral("001"), QStringLiteral("演示帐套"), QStringLiteral("岚木公司")},
             {QStringLiteral("O'Neil"), QStringLiteral("第二"), QString()}};
+}
+
+LoginResult loginResult()
+{
+    LoginResult result;
+    result.outcome = LoginResult::LoggedIn;
+    result.user.columns = QList<ColumnInfo>(3);
+    result.user.columns[0].name = QStringLiteral("ID");
+    result.user.columns[1].name = QStringLiteral("uCode");
+    result.user.columns[2].name = QStringLiteral("uName");
+    result.user.rows = {{qint64(1), QStringLiteral("SYS"), QStringLiteral("系统管理员")}};
+    return result;
 }
 
 } // namespace lm::remote::samples

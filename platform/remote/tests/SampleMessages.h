@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/RemoteTypes.h"
 
 // Values that exercise every corner of the wire format: nulls, both booleans, integers at
 // the 64-bit limits, doubles, Chinese text, bytes with zeros, empty lists.
@@ -8,6 +8,7 @@ namespace lm::remote::samples {
 
 Row mixedRow();
 RowSet rowSet();
+FetchPacket fetchPacket();   // the row set, with more to come
 FetchRequest fetchRequest();
 ExecuteRequest executeRequest();
 Delta delta();
@@ -16,5 +17,6 @@ QList<BatchStep> batchSteps();
 BatchResult batchResult();
 QVariantList callArgs();
 QList<AccountSetInfo> accountSets();
+LoginResult loginResult();
 
 } // namespace lm::remote::samples

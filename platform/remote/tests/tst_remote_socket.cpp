@@ -1,16 +1,17 @@
 #include "RecordingService.h"
 #include "SampleMessages.h"
 
-#include "platform/remote/AccountSetTransfer.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/RemoteClient.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/WireFormat.h"
 
-#include <QFile>
+#include <QCborMap>
+#include <QCborValue>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -30,9 +31,9 @@ namespace {
 class ServerThread
 {
 public:
-    explicit ServerThread(RemoteServer::SessionFactory factory)
+    explicit ServerThread(RemoteServer::SessionFactory factory, ConnectionLimits limits = {})
     {
-        m_server = new RemoteServer(std::move(factory));
+        m_server = new RemoteServer(std::move(factory), limits);
         m_server->moveToThread(&m_thread);
         m_thread.start();
         QMetaObject::invokeMethod(m_server, [this] { m_server->listen(QHostAddress::LocalHost, 0); },
@@ -47,6 +48,7 @@ public:
         m_thread.wait();
     }
     quint16 port() const { return m_port; }
+    QThread *thread() { return &m_thread; }
     int connectionCount()
     {
         int count = 0;
@@ -54,6 +56,8 @@ public:
         return count;
     }
     void close() { QMetaObject::invokeMethod(m_server, [this] { m_server->close(); }, Qt::BlockingQueuedConnection); }
+    // Starts closing and returns at once; the server's thread waits in close() meanwhile.
+    void closeLater() { QMetaObject::invokeMethod(m_server, [this] { m_server->close(); }, Qt::QueuedConnection); }
 
 private:
     QThread m_thread;
@@ -66,13 +70,123 @@ RemoteServer::SessionFactory recordingSessions(const std::shared_ptr<Recorder> &
     return [recorder] { return std::make_unique<RecordingService>(recorder); };
 }
 
-QByteArray frameOf(const char *op, const QCborMap &args, qint64 id)
+// Holds every execute() on the server until the test opens it.
+struct Gate
 {
-    Request request;
-    request.id = id;
-    request.op = QString::fromLatin1(op);
-    request.args = args;
-    return encodeFrame(encodeRequest(request));
+    QSemaphore entered;   // one per call that reached the gate
+    QSemaphore open;      // one per call let through
+};
+
+class GatedService : public RecordingService
+{
+public:
+    GatedService(std::shared_ptr<Recorder> recorder, std::shared_ptr<Gate> gate)
+        : RecordingService(std::move(recorder))
+        , m_gate(std::move(gate))
+    {
+    }
+    qint64 execute(const ExecuteRequest &request) override
+    {
+        m_gate->entered.release();
+        m_gate->open.acquire();
+        return RecordingService::execute(request);
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+RemoteServer::SessionFactory gatedSessions(const std::shared_ptr<Recorder> &recorder, const std::shared_ptr<Gate> &gate)
+{
+    return [recorder, gate] { return std::make_unique<GatedService>(recorder, gate); };
+}
+
+// The threads a session was made, called and destroyed in.
+struct SessionThreads
+{
+    QMutex mutex;
+    QList<QList<QThread *>> sessions;   // per session: made in, then one per call, then ended in
+};
+
+class ThreadNotingService : public RecordingService
+{
+public:
+    ThreadNotingService(std::shared_ptr<Recorder> recorder, std::shared_ptr<SessionThreads> threads)
+        : RecordingService(std::move(recorder))
+        , m_threads(std::move(threads))
+    {
+        QMutexLocker lock(&m_threads->mutex);
+        m_index = m_threads->sessions.size();
+        m_threads->sessions.append({QThread::currentThread()});
+    }
+    ~ThreadNotingService() override { note(); }
+    qint64 execute(const ExecuteRequest &request) override
+    {
+        note();
+        return RecordingService::execute(request);
+    }
+
+private:
+    void note()
+    {
+        QMutexLocker lock(&m_threads->mutex);
+        m_threads->sessions[m_index].append(QThread::currentThread());
+    }
+
+    std::shared_ptr<SessionThreads> m_threads;
+    qsizetype m_index;
+};
+
+// A client calling execute() from a thread of its own, so that the test carries on while
+// the call waits on the server.
+class ExecutingClient
+{
+public:
+    explicit ExecutingClient(quint16 port)
+        : m_thread(QThread::create([this, port] {
+            try {
+                RemoteClient client;
+                client.setTimeout(60000);
+                client.connectToServer(QStringLiteral("127.0.0.1"), port);
+                m_rows = client.execute(samples::executeRequest());
+            } catch (const DataError &e) {
+                m_failure = e.message();
+            }
+        }))
+    {
+        m_thread->start();
+    }
+    ~ExecutingClient() { m_thread->wait(); }
+    // The rows affected, once the reply has come; -1 when the call failed.
+    qint64 result(QString *failure = nullptr)
+    {
+        if (!m_thread->wait(30000))
+            return -1;
+        if (failure)
+            *failure = m_failure;
+        return m_rows;
+    }
+
+private:
+    qint64 m_rows = -1;
+    QString m_failure;
+    std::unique_ptr<QThread> m_thread;
+};
+
+bool acceptsConnections(quint16 port)
+{
+    try {
+        RemoteClient client;
+        client.connectToServer(QStringLiteral("127.0.0.1"), port);
+        return true;
+    } catch (const ConnectionError &) {
+        return false;
+    }
+}
+
+QByteArray frameOf(const char *op, const QByteArray &args, qint64 id)
+{
+    return encodeFrame(encodeRequest({id, QString::fromLatin1(op), args}));
 }
 
 QByteArray helloFrame() { return frameOf(Op::Hello, helloArgs(), 1); }
@@ -149,8 +263,17 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<CallCheck>("check");
         QTest::newRow("fetch") << "fetch" << CallCheck([](RemoteClient &c, Recorder &r) {
-            QVERIFY(c.fetch(samples::fetchRequest()) == samples::rowSet());
+            QVERIFY(c.fetch(samples::fetchRequest()) == samples::fetchPacket());
             QVERIFY(r.fetch == samples::fetchRequest());
+        });
+        QTest::newRow("fetch more") << "fetchMore" << CallCheck([](RemoteClient &c, Recorder &r) {
+            QVERIFY(c.fetchMore(7, 50) == (FetchPacket{samples::rowSet(), 0}));
+            QCOMPARE(r.cursor, 7);
+            QCOMPARE(r.packetSize, 50);
+        });
+        QTest::newRow("close cursor") << "closeCursor" << CallCheck([](RemoteClient &c, Recorder &r) {
+            c.closeCursor(7);
+            QCOMPARE(r.cursor, 7);
         });
         QTest::newRow("apply") << "apply" << CallCheck([](RemoteClient &c, Recorder &r) {
             QVERIFY(c.apply(samples::delta()) == samples::applyResult());
@@ -169,6 +292,11 @@ private slots:
             QVERIFY(r.callModule == Module::DatasBb);
             QCOMPARE(r.method, QStringLiteral("SetFilter"));
             QCOMPARE(r.callArgs, samples::callArgs());
+        });
+        QTest::newRow("login") << "login" << CallCheck([](RemoteClient &c, Recorder &r) {
+            QVERIFY(c.login(QStringLiteral("SYS"), QStringLiteral("秘密")) == samples::loginResult());
+            QCOMPARE(r.user, QStringLiteral("SYS"));
+            QCOMPARE(r.password, QStringLiteral("秘密"));
         });
         QTest::newRow("list account sets") << "listAccountSets" << CallCheck([](RemoteClient &c, Recorder &) {
             QVERIFY(c.listAccountSets() == samples::accountSets());
@@ -205,6 +333,10 @@ private slots:
             QCOMPARE(r.bytes, QByteArray("\0abc", 4));
         });
         QTest::newRow("finish restore") << "finishRestore" << CallCheck([](RemoteClient &c, Recorder &) { c.finishRestore(); });
+        QTest::newRow("authorize administrator") << "authorizeAdministrator" << CallCheck([](RemoteClient &c, Recorder &r) {
+            c.authorizeAdministrator(QStringLiteral("管理员"));
+            QCOMPARE(r.password, QStringLiteral("管理员"));
+        });
     }
     void everyCallCrossesTheWire()
     {
@@ -233,6 +365,21 @@ private slots:
         QCOMPARE(client.execute(samples::executeRequest()), 42);
     }
 
+    void administratorPasswordRequiredCrossesTheWire()
+    {
+        RemoteClient client;
+        client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
+        m_recorder->failWith = QStringLiteral("需要服务器管理员密码");
+        m_recorder->failure = Recorder::AdminFailure;
+        try {
+            client.deleteAccountSet(QStringLiteral("001"));
+            QFAIL("the refusal did not arrive");
+        } catch (const AdministratorPasswordRequired &e) {
+            QCOMPARE(e.message(), QStringLiteral("需要服务器管理员密码"));
+        }
+        QVERIFY(client.isConnected());
+    }
+
     void requestOverTheLimitIsRefusedBeforeSending()
     {
         RemoteClient client;
@@ -242,45 +389,6 @@ private slots:
         QCOMPARE(client.execute(samples::executeRequest()), 42);
     }
 
-    void backupAndRestoreThroughFiles()
-    {
-        RemoteClient client;
-        client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("001_20080830_LmData.mdb"));
-        backupToFile(client, QStringLiteral("001"), file);
-        QFile written(file);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray("\x00\x01\x02", 3));
-        QCOMPARE(m_recorder->takeOps(), (QStringList{"beginBackup", "backupChunk", "endBackup"}));
-
-        QVERIFY_THROWS_EXCEPTION(DataError, backupToFile(client, QStringLiteral("001"), file));
-        QCOMPARE(m_recorder->takeOps(), QStringList());
-
-        restoreFromFile(client, file, samples::accountSets().at(1));
-        QCOMPARE(m_recorder->takeOps(), (QStringList{"beginRestore", "restoreChunk", "finishRestore"}));
-        QCOMPARE(m_recorder->bytes, QByteArray("\x00\x01\x02", 3));
-        QVERIFY(m_recorder->info == samples::accountSets().at(1));
-    }
-
-    void failedBackupStillEndsIt()
-    {
-        RemoteClient client;
-        client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
-        QTemporaryDir dir;
-        // The double reports 3 bytes; a failing chunk must not leave the snapshot open.
-        m_recorder->mutex.lock();
-        m_recorder->ops.clear();
-        m_recorder->mutex.unlock();
-        struct FailingChunks : RecordingService {
-            using RecordingService::RecordingService;
-            QByteArray backupChunk(qint64, int) override { throw DataError(QStringLiteral("disk I/O error")); }
-        } service(m_recorder);
-        QVERIFY_THROWS_EXCEPTION(DataError, backupToFile(service, QStringLiteral("001"), dir.filePath(QStringLiteral("x.mdb"))));
-        QCOMPARE(m_recorder->takeOps(), (QStringList{"beginBackup", "endBackup"}));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.mdb"))));
-    }
-
     void hostileStreams_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -288,14 +396,14 @@ private slots:
         QTest::addColumn<bool>("closed");
         QByteArray oversized(FrameHeaderBytes, '\0');
         qToBigEndian(quint32(MaxRequestBytes + 1), oversized.data());
-        QCborMap otherVersion = helloArgs();
+        QCborMap otherVersion = QCborValue::fromCbor(helloArgs()).toMap();
         otherVersion.insert(QStringLiteral("version"), ProtocolVersion + 1);
-        const QByteArray fetch = frameOf(Op::Fetch, wire::encode(samples::fetchRequest()).toMap(), 2);
+        const QByteArray fetch = frameOf(Op::Fetch, wire::toCbor(samples::fetchRequest()), 2);
 
         QTest::newRow("garbage before hello") << encodeFrame("GET / HTTP/1.0\r\n\r\n") << QStringList{"protocol"} << true;
         QTest::newRow("http instead of frames") << QByteArray("GET / HTTP/1.0\r\n\r\n") << QStringList{"protocol"} << true;
         QTest::newRow("call before hello") << fetch << QStringList{"version"} << true;
-        QTest::newRow("other version") << frameOf(Op::Hello, otherVersion, 1) << QStringList{"version"} << true;
+        QTest::newRow("other version") << frameOf(Op::Hello, otherVersion.toCborValue().toCbor(), 1) << QStringList{"version"} << true;
         QTest::newRow("oversized header") << helloFrame() + oversized << QStringList{"ok", "protocol"} << true;
         QTest::newRow("garbage after hello") << helloFrame() + encodeFrame("\xff\xff\xff") + fetch
                                              << QStringList{"ok", "protocol", "ok"} << false;
@@ -332,7 +440,7 @@ private slots:
         m_recorder->delayMs = 300;
         {
             RawPeer peer(m_server->port());
-            peer.socket.write(helloFrame() + frameOf(Op::Fetch, wire::encode(samples::fetchRequest()).toMap(), 2));
+            peer.socket.write(helloFrame() + frameOf(Op::Fetch, wire::toCbor(samples::fetchRequest()), 2));
             peer.socket.waitForBytesWritten(1000);
             QTRY_COMPARE(m_recorder->sessionsAlive.load(), 1);
             peer.socket.abort();
@@ -353,7 +461,8 @@ private slots:
         QVERIFY(!client.isConnected());
         QVERIFY_THROWS_EXCEPTION(ConnectionError, client.execute(samples::executeRequest()));
         m_recorder->delayMs = 0;
-        // The server finishes the abandoned call before it serves anyone else.
+        // The abandoned call runs to its end in its own connection's thread; a new
+        // connection is served meanwhile.
         client.setTimeout(10000);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         QCOMPARE(client.execute(samples::executeRequest()), 42);
@@ -372,9 +481,145 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ConnectionError, second.fetch(samples::fetchRequest()));
     }
 
+    void slowCallHoldsUpOnlyItsOwnConnection()
+    {
+        const auto gate = std::make_shared<Gate>();
+        const auto openGate = qScopeGuard([&gate] { gate->open.release(100); });
+        ServerThread server(gatedSessions(m_recorder, gate));
+        ExecutingClient slow(server.port());
+        QVERIFY(gate->entered.tryAcquire(1, 10000));
+
+        // While that call waits, another client shakes hands and is answered.
+        RemoteClient other;
+        other.setTimeout(10000);
+        other.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(other.listAccountSets() == samples::accountSets());
+        QCOMPARE(m_recorder->sessionsAlive.load(), 2);
+
+        gate->open.release();
+        QCOMPARE(slow.result(), 42);
+    }
+
+    void eachSessionLivesInTheThreadOfItsConnection()
+    {
+        const auto threads = std::make_shared<SessionThreads>();
+        QThread *accepting = nullptr;   // all the threads compared were alive at the same time
+        {
+            ServerThread server([recorder = m_recorder, threads] {
+                return std::make_unique<ThreadNotingService>(recorder, threads);
+            });
+            accepting = server.thread();
+            RemoteClient first;
+            RemoteClient second;
+            first.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+            second.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+            for (RemoteClient *client : {&first, &second, &first})
+                QCOMPARE(client->execute(samples::executeRequest()), 42);
+        }
+        QCOMPARE(threads->sessions.size(), 2);
+        const QList<QThread *> &first = threads->sessions.at(0);
+        const QList<QThread *> &second = threads->sessions.at(1);
+        QCOMPARE(first.size(), 4);    // made, two calls, ended
+        QCOMPARE(second.size(), 3);
+        QCOMPARE(first.count(first.constFirst()), first.size());
+        QCOMPARE(second.count(second.constFirst()), second.size());
+        QVERIFY(first.constFirst() != second.constFirst());
+        QVERIFY(first.constFirst() != accepting);
+        QVERIFY(second.constFirst() != accepting);
+    }
+
+    void closingLetsTheCallInHandFinishAndDeliversItsReply()
+    {
+        const auto gate = std::make_shared<Gate>();
+        const auto openGate = qScopeGuard([&gate] { gate->open.release(100); });
+        ServerThread server(gatedSessions(m_recorder, gate));
+        ExecutingClient slow(server.port());
+        QVERIFY(gate->entered.tryAcquire(1, 10000));
+        RemoteClient idle;
+        idle.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+
+        server.closeLater();
+        // The server stops listening at once and waits for the call.
+        QTRY_VERIFY(!acceptsConnections(server.port()));
+        gate->open.release();
+        QCOMPARE(slow.result(), 42);
+        QTRY_COMPARE(m_recorder->sessionsAlive.load(), 0);
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, idle.listAccountSets());
+    }
+
+    void connectionsOverTheLimitAreRefusedAfterTheirHandshake()
+    {
+        ConnectionLimits limits;
+        limits.maxConnections = 2;
+        ServerThread server(recordingSessions(m_recorder), limits);
+        auto first = std::make_unique<RemoteClient>();
+        first->connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        RemoteClient second;
+        second.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        RemoteClient third;
+        try {
+            third.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+            QFAIL("the connection over the limit was accepted");
+        } catch (const ConnectionError &e) {
+            QCOMPARE(e.message(), QStringLiteral("服务器连接数已达上限（2）"));
+        }
+        QVERIFY(!third.isConnected());
+        QCOMPARE(m_recorder->sessionsAlive.load(), 2);
+        QCOMPARE(server.connectionCount(), 2);
+        // The clients served lost nothing; once one has gone, its place is free.
+        QVERIFY(second.listAccountSets() == samples::accountSets());
+        first.reset();
+        QTRY_COMPARE(server.connectionCount(), 1);
+        third.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        QCOMPARE(third.execute(samples::executeRequest()), 42);
+    }
+
+    void connectionWithoutHandshakeIsClosedInTime_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half a hello") << helloFrame().left(helloFrame().size() / 2);
+    }
+    void connectionWithoutHandshakeIsClosedInTime()
+    {
+        QFETCH(QByteArray, bytes);
+        ConnectionLimits limits;
+        limits.handshakeTimeoutMs = 300;
+        ServerThread server(recordingSessions(m_recorder), limits);
+        RawPeer peer(server.port());
+        peer.socket.write(bytes);
+        const QList<Reply> replies = peer.replies(1, 10000);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.at(0).id, qint64(0));
+        QCOMPARE(replies.at(0).errorKind, QStringLiteral("protocol"));
+        QCOMPARE(replies.at(0).errorMessage, QStringLiteral("0.3 秒内没有收到握手请求，连接已关闭"));
+        QVERIFY(peer.closedByServer());
+        QTRY_COMPARE(server.connectionCount(), 0);
+        QCOMPARE(m_recorder->sessionsAlive.load(), 0);
+    }
+
+    void sessionEndingItselfClosesTheConnectionAfterItsReply()
+    {
+        m_recorder->failWith = QStringLiteral("登录失败次数过多，连接已关闭");
+        m_recorder->failure = Recorder::ClosingFailure;
+        RawPeer peer(m_server->port());
+        // The second call, sent before the first is answered, is never served.
+        peer.socket.write(helloFrame() + frameOf(Op::ListAccountSets, {}, 2) + frameOf(Op::ListAccountSets, {}, 3));
+        const QList<Reply> replies = peer.replies(3);
+        QCOMPARE(replies.size(), 2);
+        QVERIFY(replies.at(0).ok);
+        QCOMPARE(replies.at(1).id, qint64(2));
+        QCOMPARE(replies.at(1).errorKind, QStringLiteral("data"));
+        QCOMPARE(replies.at(1).errorMessage, QStringLiteral("登录失败次数过多，连接已关闭"));
+        QVERIFY(peer.closedByServer());
+        QCOMPARE(m_recorder->takeOps(), QStringList{"listAccountSets"});
+        QTRY_COMPARE(m_recorder->sessionsAlive.load(), 0);
+        QTRY_COMPARE(m_server->connectionCount(), 0);
+    }
+
     void sessionThatCannotStartRefusesTheHandshake()
     {
-        ServerThread failing([]() -> std::unique_ptr<RemoteService> {
+        ServerThread failing([]() -> std::unique_ptr<ServedSession> {
             throw DataError(QStringLiteral("unable to open database file"));
         });
         RemoteClient client;

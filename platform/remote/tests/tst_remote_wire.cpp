@@ -1,7 +1,6 @@
 #include "RecordingService.h"
 #include "SampleMessages.h"
 
-#include "platform/remote/ChangeSetStream.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -10,6 +9,8 @@
 #include "platform/remote/WireFormat.h"
 
 #include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDate>
 #include <QPointF>
 #include <QTest>
@@ -22,30 +23,36 @@ using namespace lm::remote;
 using Check = std::function<void()>;
 Q_DECLARE_METATYPE(Check)
 Q_DECLARE_METATYPE(lm::RowSet)
+Q_DECLARE_METATYPE(lm::remote::Delta)
 
 namespace {
 
-// Encodes to bytes and back, as a value crosses the wire.
+// Encodes to bytes and back, as a value crosses the wire. The bytes are also what Qt's own
+// encoder writes for the same tree, so any CBOR reader reads them.
 template<class T>
 Check crossing(T value)
 {
     return [value] {
-        const QByteArray bytes = wire::encode(value).toCbor();
-        const T decoded = wire::decodeAs<T>(QCborValue::fromCbor(bytes));
+        const QByteArray bytes = wire::toCbor(value);
+        const T decoded = wire::fromCbor<T>(bytes);
         QVERIFY(decoded == value);
-        QCOMPARE(wire::encode(decoded).toCbor(), bytes);
+        QCOMPARE(wire::toCbor(decoded), bytes);
+        QCOMPARE(QCborValue::fromCbor(bytes).toCbor(), bytes);
     };
 }
 
 QByteArray cbor(const QCborValue &value) { return value.toCbor(); }
 
+// The written form of a value as a tree, for tests that change a member of it.
+template<class T>
+QCborMap tree(const T &value)
+{
+    return QCborValue::fromCbor(wire::toCbor(value)).toMap();
+}
+
 QByteArray requestBytes(const char *op, const QCborMap &args)
 {
-    Request request;
-    request.id = 7;
-    request.op = QString::fromLatin1(op);
-    request.args = args;
-    return encodeRequest(request);
+    return encodeRequest({7, QString::fromLatin1(op), cbor(args)});
 }
 
 QCborMap withMember(QCborMap map, const char *key, const QCborValue &value)
@@ -54,29 +61,14 @@ QCborMap withMember(QCborMap map, const char *key, const QCborValue &value)
     return map;
 }
 
-// Reads the written form straight from its bytes and the general way; both must agree with
-// the value that was written.
-template<class T>
-Check readDirectly(T value, std::optional<T> (*read)(QByteArrayView))
-{
-    return [value, read] {
-        const QByteArray bytes = wire::toCbor(value);
-        QCOMPARE(bytes, wire::encode(value).toCbor());
-        const std::optional<T> direct = read(bytes);
-        QVERIFY(direct.has_value());
-        QVERIFY(*direct == value);
-        QVERIFY(*direct == wire::decodeAs<T>(QCborValue::fromCbor(bytes)));
-    };
-}
-
 // What the server does with one frame after the handshake.
-Reply serveBytes(RemoteService &service, const QByteArray &payload)
+Reply serveBytes(ServedSession &session, const QByteArray &payload)
 {
     Request request;
     QString error;
     if (!decodeRequest(payload, request, error))
         return Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error);
-    return serve(service, request);
+    return serve(session, request);
 }
 
 } // namespace
@@ -90,41 +82,36 @@ private slots:
     {
         QTest::addColumn<Check>("check");
         QTest::newRow("fetch request") << crossing(samples::fetchRequest());
-        QTest::newRow("fetched rows") << Check([] {
-            QVERIFY(wire::decodeRowSet(wire::encodeRowSet(samples::rowSet())) == samples::rowSet());
-        });
-        QTest::newRow("empty rows") << Check([] { QVERIFY(wire::decodeRowSet(wire::encodeRowSet(RowSet())) == RowSet()); });
-        QTest::newRow("rows as a tree") << Check([] {
-            // What a client without a streaming reader would see.
-            const QCborMap tree = QCborValue::fromCbor(wire::encodeRowSet(samples::rowSet())).toMap();
-            QCOMPARE(tree.value(QStringLiteral("rows")).toArray().at(0).toArray(), wire::encode(samples::mixedRow()).toArray());
-            QCOMPARE(tree.value(QStringLiteral("columns")), wire::encode(samples::rowSet().columns));
-        });
+        QTest::newRow("fetch packet") << crossing(samples::fetchPacket());
+        QTest::newRow("last packet") << crossing(FetchPacket{samples::rowSet(), 0});
+        QTest::newRow("empty packet") << crossing(FetchPacket());
         QTest::newRow("change set") << crossing(samples::delta());
         QTest::newRow("apply result") << crossing(samples::applyResult());
         QTest::newRow("execute request") << crossing(samples::executeRequest());
         QTest::newRow("batch steps") << crossing(samples::batchSteps());
         QTest::newRow("batch result") << crossing(samples::batchResult());
         QTest::newRow("call arguments") << crossing(samples::callArgs());
+        QTest::newRow("login result") << crossing(samples::loginResult());
+        QTest::newRow("refused login") << crossing(LoginResult{LoginResult::WrongPassword, {}});
         QTest::newRow("account sets") << crossing(samples::accountSets());
         QTest::newRow("report module") << crossing(Module::DatasBb);
         QTest::newRow("bytes") << crossing(QByteArray(70000, '\0'));
         QTest::newRow("request envelope") << Check([] {
-            const QCborMap args = wire::encode(samples::fetchRequest()).toMap();
+            const QByteArray args = wire::toCbor(samples::fetchRequest());
             Request decoded;
             QString error;
-            QVERIFY(decodeRequest(requestBytes(Op::Fetch, args), decoded, error));
+            QVERIFY(decodeRequest(encodeRequest({7, QLatin1String(Op::Fetch), args}), decoded, error));
             QCOMPARE(decoded.id, 7);
             QCOMPARE(decoded.op, QStringLiteral("fetch"));
             QCOMPARE(decoded.args, args);
         });
         QTest::newRow("reply envelope") << Check([] {
-            const Reply ok = decodeReply(encodeReply(Reply::success(9, wire::encodeRowSet(samples::rowSet()))));
+            const Reply ok = decodeReply(encodeReply(Reply::success(9, wire::encodeFetchPacket(samples::fetchPacket()))));
             QVERIFY(ok.ok);
             QCOMPARE(ok.id, 9);
-            QVERIFY(wire::decodeRowSet(ok.result) == samples::rowSet());
-            const Reply empty = decodeReply(encodeReply(Reply::success(11, QCborValue(QCborValue::Null))));
-            QVERIFY(parseResult(empty.result).isNull());
+            QVERIFY(wire::decodeFetchPacket(ok.result) == samples::fetchPacket());
+            const Reply empty = decodeReply(encodeReply(Reply::success(11, QByteArray())));
+            QVERIFY(QCborValue::fromCbor(empty.result).isNull());
             const Reply failed = decodeReply(encodeReply(Reply::failure(10, QStringLiteral("data"), QStringLiteral("no such table: X"))));
             QVERIFY(!failed.ok);
             QCOMPARE(failed.errorKind, QStringLiteral("data"));
@@ -137,90 +124,41 @@ private slots:
         check();
     }
 
-    void changeSetsReadDirectly_data()
+    // The reader takes what another writer may write of the same change set.
+    void otherFormsOfAChangeSet_data()
     {
-        QTest::addColumn<Check>("check");
-        QTest::newRow("change set") << readDirectly(samples::delta(), &wire::readDelta);
-        QTest::newRow("apply result") << readDirectly(samples::applyResult(), &wire::readApplyResult);
-        QTest::newRow("batch result") << readDirectly(samples::batchResult(), &wire::readBatchResult);
-        QTest::newRow("batch steps") << Check([] {
-            const QList<BatchStep> steps = samples::batchSteps();
-            const QByteArray args = wire::batchArgs(steps);
-            QCOMPARE(args, cbor(QCborMap{{QStringLiteral("steps"), wire::encode(steps)}}));
-            QVERIFY(wire::readBatchArgs(args) == steps);
-        });
-        QTest::newRow("request envelope") << Check([] {
-            const QByteArray args = wire::toCbor(samples::delta());
-            const QByteArray payload = encodeRequest(9, QLatin1String(Op::Apply), args);
-            Request request;
-            request.id = 9;
-            request.op = QLatin1String(Op::Apply);
-            request.args = wire::encode(samples::delta()).toMap();
-            QCOMPARE(payload, encodeRequest(request));
-            const std::optional<wire::RequestEnvelope> envelope = wire::readRequestEnvelope(payload);
-            QVERIFY(envelope.has_value());
-            QCOMPARE(envelope->id, 9);
-            QCOMPARE(envelope->op, QLatin1String(Op::Apply));
-            QCOMPARE(envelope->args.toByteArray(), args);
-        });
-    }
-    void changeSetsReadDirectly()
-    {
-        QFETCH(Check, check);
-        check();
-    }
-
-    // A save in the form our client writes is served straight from its bytes, with the reply
-    // the general way gives; any other form of it goes the general way.
-    void savesServedDirectly_data()
-    {
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<bool>("direct");
-        const QCborMap delta = wire::encode(samples::delta()).toMap();
-        // 1.25 as a half float (QCborValue would write it as a double).
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<Delta>("expected");
+        const QCborMap delta = tree(samples::delta());
+        // 1.25 as a half float (our writer writes a double).
         Delta halfFloat = samples::delta();
         halfFloat.changes[0].newValues[0] = 1.25;
-        QByteArray halfFloatBytes = requestBytes(Op::Apply, wire::encode(halfFloat).toMap());
+        QByteArray halfFloatBytes = wire::toCbor(halfFloat);
         QVERIFY(halfFloatBytes.contains(QByteArray::fromHex("fb3ff4000000000000")));
         halfFloatBytes.replace(QByteArray::fromHex("fb3ff4000000000000"), QByteArray::fromHex("f93d00"));
         QCborMap reordered;
         for (const char *key : {"maxErrors", "changes", "columns", "provider", "module"})
             reordered.insert(QLatin1StringView(key), delta.value(QLatin1StringView(key)));
-        const QCborMap steps{{QStringLiteral("steps"), wire::encode(samples::batchSteps())}};
+        Delta noLimit = samples::delta();
+        noLimit.maxErrors = 0;
+        Delta marked = samples::delta();
+        marked.provider = QString::fromUtf8("\xEF\xBB\xBFpFykz");
 
-        QTest::newRow("apply") << requestBytes(Op::Apply, delta) << true;
-        QTest::newRow("apply, members in another order") << requestBytes(Op::Apply, reordered) << true;
-        QTest::newRow("batch") << requestBytes(Op::Batch, steps) << true;
-        QTest::newRow("apply with a member of its own") << requestBytes(Op::Apply, withMember(delta, "comment", 1)) << false;
-        QTest::newRow("apply without maxErrors") << requestBytes(Op::Apply, [&] { QCborMap m = delta; m.remove(QStringLiteral("maxErrors")); return m; }()) << false;
-        QTest::newRow("half float in a row") << halfFloatBytes << false;
-        QTest::newRow("text with a byte order mark") << requestBytes(Op::Apply, withMember(delta, "provider", QStringLiteral("\uFEFFpFykz"))) << false;
-        QTest::newRow("batch with an envelope member of its own") << [&] {
-            QCborMap envelope = QCborValue::fromCbor(requestBytes(Op::Batch, steps)).toMap();
-            envelope.insert(QStringLiteral("trace"), 1);
-            return cbor(envelope);
-        }() << false;
-        QTest::newRow("fetch") << requestBytes(Op::Fetch, wire::encode(samples::fetchRequest()).toMap()) << false;
+        QTest::newRow("members in another order") << cbor(reordered) << samples::delta();
+        QTest::newRow("a member of its own") << cbor(withMember(delta, "comment", 1)) << samples::delta();
+        QTest::newRow("without maxErrors") << cbor([&] { QCborMap m = delta; m.remove(QStringLiteral("maxErrors")); return m; }()) << noLimit;
+        QTest::newRow("half float in a row") << halfFloatBytes << halfFloat;
+        QTest::newRow("text with a byte order mark") << cbor(withMember(delta, "provider", QStringLiteral("\uFEFFpFykz"))) << marked;
     }
-    void savesServedDirectly()
+    void otherFormsOfAChangeSet()
     {
-        QFETCH(QByteArray, payload);
-        QFETCH(bool, direct);
-        auto generalRecorder = std::make_shared<Recorder>();
-        RecordingService generalService(generalRecorder);
-        const Reply general = serveBytes(generalService, payload);
-        QVERIFY2(general.ok, qPrintable(general.errorMessage));
-
-        auto directRecorder = std::make_shared<Recorder>();
-        RecordingService directService(directRecorder);
-        const std::optional<Reply> served = serveDirect(directService, payload);
-        QCOMPARE(served.has_value(), direct);
-        if (!direct)
-            return;
-        QCOMPARE(encodeReply(*served), encodeReply(general));
-        QCOMPARE(directRecorder->takeOps(), generalRecorder->takeOps());
-        QVERIFY(directRecorder->delta == generalRecorder->delta);
-        QVERIFY(directRecorder->steps == generalRecorder->steps);
+        QFETCH(QByteArray, args);
+        QFETCH(Delta, expected);
+        auto recorder = std::make_shared<Recorder>();
+        RecordingService service(recorder);
+        const Reply reply = serveBytes(service, encodeRequest({7, QLatin1String(Op::Apply), args}));
+        QVERIFY2(reply.ok, qPrintable(reply.errorMessage));
+        QVERIFY(recorder->delta == expected);
     }
 
     // Text from the database reaches the client as QString reads it, whatever the bytes.
@@ -247,7 +185,7 @@ private slots:
         read.beginRow(1);
         read.appendText(QString::fromUtf8(utf8));
         const QList<ColumnInfo> columns(1);
-        QCOMPARE(stored.finish(columns), read.finish(columns));
+        QCOMPARE(stored.finish(columns, 0), read.finish(columns, 0));
     }
 
     void rowSetsOfEveryShape_data()
@@ -276,10 +214,11 @@ private slots:
     void rowSetsOfEveryShape()
     {
         QFETCH(RowSet, rows);
-        const RowSet decoded = wire::decodeRowSet(wire::encodeRowSet(rows));
-        QVERIFY(decoded == rows);
-        QCOMPARE(cbor(QCborValue::fromCbor(wire::encodeRowSet(rows)).toMap().value(QStringLiteral("columns"))),
-                 wire::encode(rows.columns).toCbor());
+        const FetchPacket packet{rows, 3};
+        const QByteArray bytes = wire::encodeFetchPacket(packet);
+        QVERIFY(wire::decodeFetchPacket(bytes) == packet);
+        QCOMPARE(QCborValue::fromCbor(bytes).toCbor(), bytes);
+        QCOMPARE(cbor(QCborValue::fromCbor(bytes).toMap().value(QStringLiteral("columns"))), wire::toCbor(rows.columns));
     }
 
     void values_data()
@@ -296,19 +235,21 @@ private slots:
                                    << QVariant(QStringLiteral("2008-08-30 13:05:09"));
         QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("乙")})
                                      << QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("乙")});
+        QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("k"), 1}})
+                             << QVariant(QVariantMap{{QStringLiteral("k"), qint64(1)}});
     }
     void values()
     {
         QFETCH(QVariant, sent);
         QFETCH(QVariant, received);
-        const QVariant decoded = wire::decodeAs<QVariant>(QCborValue::fromCbor(wire::encode(sent).toCbor()));
+        const QVariant decoded = wire::fromCbor<QVariant>(wire::toCbor(sent));
         QCOMPARE(decoded.typeId(), received.typeId());
         QCOMPARE(decoded, received);
     }
 
     void unsupportedValueIsRefusedBeforeSending()
     {
-        QVERIFY_THROWS_EXCEPTION(DataError, wire::encode(QVariant(QPointF(1, 2))));
+        QVERIFY_THROWS_EXCEPTION(DataError, wire::toCbor(QVariant(QPointF(1, 2))));
     }
 
     void framesSurviveAnySplit_data()
@@ -348,23 +289,30 @@ private slots:
     void malformedRequestsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("payload");
-        const QCborMap fetch = wire::encode(samples::fetchRequest()).toMap();
-        const QCborMap delta = wire::encode(samples::delta()).toMap();
+        const QCborMap fetch = tree(samples::fetchRequest());
+        const QCborMap delta = tree(samples::delta());
         QCborArray deep;
         for (int i = 0; i < 5000; ++i)
             deep = QCborArray{deep};
+        const auto map = [](std::initializer_list<std::pair<const char *, QCborValue>> members) {
+            QCborMap result;
+            for (const auto &[key, value] : members)
+                result.insert(QLatin1StringView(key), value);
+            return result;
+        };
 
         QTest::newRow("not CBOR") << QByteArray("\xff\xfe garbage", 10);
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated CBOR") << requestBytes(Op::Fetch, fetch).chopped(3);
         QTest::newRow("trailing bytes") << requestBytes(Op::Fetch, fetch) + QByteArray("\x00", 1);
+        QTest::newRow("indefinite length") << QByteArray::fromHex("bf62696401626f70656566657463686461726773a0ff");
         QTest::newRow("array instead of map") << cbor(QCborArray{1, 2});
-        QTest::newRow("no id") << cbor(QCborMap{{QStringLiteral("op"), QStringLiteral("fetch")}});
-        QTest::newRow("negative id") << cbor(QCborMap{{QStringLiteral("id"), -1}, {QStringLiteral("op"), QStringLiteral("fetch")}});
-        QTest::newRow("op not text") << cbor(QCborMap{{QStringLiteral("id"), 1}, {QStringLiteral("op"), 3}});
-        QTest::newRow("args not a map") << cbor(QCborMap{{QStringLiteral("id"), 1}, {QStringLiteral("op"), QStringLiteral("fetch")}, {QStringLiteral("args"), 5}});
+        QTest::newRow("no id") << cbor(map({{"op", QStringLiteral("fetch")}}));
+        QTest::newRow("negative id") << cbor(map({{"id", -1}, {"op", QStringLiteral("fetch")}}));
+        QTest::newRow("op not text") << cbor(map({{"id", 1}, {"op", 3}}));
+        QTest::newRow("args not a map") << cbor(map({{"id", 1}, {"op", QStringLiteral("fetch")}, {"args", 5}}));
         QTest::newRow("unknown op") << requestBytes("dropEverything", {});
-        QTest::newRow("second hello") << requestBytes(Op::Hello, helloArgs());
+        QTest::newRow("second hello") << encodeRequest({7, QLatin1String(Op::Hello), helloArgs()});
         QTest::newRow("provider not text") << requestBytes(Op::Fetch, withMember(fetch, "provider", 12));
         QTest::newRow("unknown module") << requestBytes(Op::Fetch, withMember(fetch, "module", QStringLiteral("Other")));
         QTest::newRow("params not a map") << requestBytes(Op::Fetch, withMember(fetch, "params", QCborArray{}));
@@ -372,8 +320,13 @@ private slots:
         QTest::newRow("packet size beyond int") << requestBytes(Op::Fetch, withMember(fetch, "packetSize", qint64(1) << 40));
         QTest::newRow("tagged value") << requestBytes(Op::Fetch, withMember(fetch, "params",
             QCborMap{{QStringLiteral("d"), QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2008-08-30T00:00:00Z"))}}));
-        QTest::newRow("deep nesting") << requestBytes(Op::Call, QCborMap{{QStringLiteral("method"), QStringLiteral("SetFilter")}, {QStringLiteral("args"), deep}});
+        QTest::newRow("deep nesting") << requestBytes(Op::Call, map({{"method", QStringLiteral("SetFilter")}, {"args", deep}}));
         QTest::newRow("row wider than columns") << requestBytes(Op::Apply, withMember(delta, "columns", QCborArray{QStringLiteral("ZBID")}));
+        QTest::newRow("list in a row") << [&] {
+            QCborArray changes = delta.value(QStringLiteral("changes")).toArray();
+            changes[0] = withMember(changes.at(0).toMap(), "new", QCborArray{1, 1, QCborArray{1}});
+            return requestBytes(Op::Apply, withMember(delta, "changes", changes));
+        }();
         QTest::newRow("modify without flags") << [&] {
             QCborArray changes = delta.value(QStringLiteral("changes")).toArray();
             QCborMap modify = changes.at(1).toMap();
@@ -386,13 +339,16 @@ private slots:
             changes[0] = withMember(changes.at(0).toMap(), "kind", QStringLiteral("upsert"));
             return requestBytes(Op::Apply, withMember(delta, "changes", changes));
         }();
-        QTest::newRow("steps not a list") << requestBytes(Op::Batch, QCborMap{{QStringLiteral("steps"), QStringLiteral("all")}});
-        QTest::newRow("unknown step") << requestBytes(Op::Batch, QCborMap{{QStringLiteral("steps"), QCborArray{QCborMap{{QStringLiteral("kind"), QStringLiteral("drop")}}}}});
+        QTest::newRow("steps not a list") << requestBytes(Op::Batch, map({{"steps", QStringLiteral("all")}}));
+        QTest::newRow("unknown step") << requestBytes(Op::Batch, map({{"steps", QCborArray{map({{"kind", QStringLiteral("drop")}})}}}));
         QTest::newRow("call without method") << requestBytes(Op::Call, {});
-        QTest::newRow("negative chunk offset") << requestBytes(Op::BackupChunk, QCborMap{{QStringLiteral("offset"), -1}, {QStringLiteral("maxBytes"), 10}});
-        QTest::newRow("empty chunk") << requestBytes(Op::BackupChunk, QCborMap{{QStringLiteral("offset"), 0}, {QStringLiteral("maxBytes"), 0}});
-        QTest::newRow("huge chunk") << requestBytes(Op::BackupChunk, QCborMap{{QStringLiteral("offset"), 0}, {QStringLiteral("maxBytes"), MaxChunkBytes + 1}});
-        QTest::newRow("restore text instead of bytes") << requestBytes(Op::RestoreChunk, QCborMap{{QStringLiteral("bytes"), QStringLiteral("abc")}});
+        QTest::newRow("fetchMore without cursor") << requestBytes(Op::FetchMore, map({{"packetSize", 50}}));
+        QTest::newRow("cursor not a number") << requestBytes(Op::CloseCursor, map({{"cursor", QStringLiteral("1")}}));
+        QTest::newRow("password not text") << requestBytes(Op::Login, map({{"user", QStringLiteral("SYS")}, {"password", 1}}));
+        QTest::newRow("negative chunk offset") << requestBytes(Op::BackupChunk, map({{"offset", -1}, {"maxBytes", 10}}));
+        QTest::newRow("empty chunk") << requestBytes(Op::BackupChunk, map({{"offset", 0}, {"maxBytes", 0}}));
+        QTest::newRow("huge chunk") << requestBytes(Op::BackupChunk, map({{"offset", 0}, {"maxBytes", MaxChunkBytes + 1}}));
+        QTest::newRow("restore text instead of bytes") << requestBytes(Op::RestoreChunk, map({{"bytes", QStringLiteral("abc")}}));
     }
     void malformedRequestsAreRefused()
     {
@@ -403,58 +359,72 @@ private slots:
         QVERIFY(!reply.ok);
         QCOMPARE(reply.errorKind, QStringLiteral("protocol"));
         QVERIFY(!reply.errorMessage.isEmpty());
+        QVERIFY(!reply.closeAfter);
         QCOMPARE(recorder->takeOps(), QStringList());
     }
 
     void sessionFailuresBecomeErrorReplies_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("database message") << QStringLiteral("no such table: XYZ");
-        QTest::newRow("chinese message") << QStringLiteral("帐套代码只能是一个目录名称");
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("closeAfter");
+        QTest::newRow("database message") << QStringLiteral("no such table: XYZ") << int(Recorder::DataFailure) << "data" << false;
+        QTest::newRow("chinese message") << QStringLiteral("帐套代码只能是一个目录名称") << int(Recorder::DataFailure) << "data" << false;
+        QTest::newRow("administrator password") << QStringLiteral("需要服务器管理员密码") << int(Recorder::AdminFailure) << "admin" << false;
+        QTest::newRow("session ends") << QStringLiteral("登录失败次数过多") << int(Recorder::ClosingFailure) << "data" << true;
     }
     void sessionFailuresBecomeErrorReplies()
     {
         QFETCH(QString, failure);
+        QFETCH(int, thrown);
+        QFETCH(QString, kind);
+        QFETCH(bool, closeAfter);
         auto recorder = std::make_shared<Recorder>();
         recorder->failWith = failure;
+        recorder->failure = Recorder::Failure(thrown);
         RecordingService service(recorder);
-        const Reply reply = serveBytes(service, requestBytes(Op::Execute, wire::encode(samples::executeRequest()).toMap()));
+        const Reply reply = serveBytes(service, encodeRequest({7, QLatin1String(Op::Execute), wire::toCbor(samples::executeRequest())}));
         QVERIFY(!reply.ok);
         QCOMPARE(reply.id, 7);
-        QCOMPARE(reply.errorKind, QStringLiteral("data"));
+        QCOMPARE(reply.errorKind, kind);
         QCOMPARE(reply.errorMessage, failure);
+        QCOMPARE(reply.closeAfter, closeAfter);
     }
 
     void rowsFromAnotherEncoder()
     {
         // Encodings our writer does not produce but another server may: half and single
-        // floats, integers in wider heads than needed, undefined.
+        // floats, integers in wider heads than needed, undefined; no cursor (complete).
         QCborMap set;
-        set.insert(QStringLiteral("columns"), wire::encode(QList<ColumnInfo>(5)));
+        set.insert(QStringLiteral("columns"), QCborValue::fromCbor(wire::toCbor(QList<ColumnInfo>(5))));
         const QByteArray row = QByteArray::fromHex("85" "f93c00" "fa3fc00000" "1b0000000000000007" "f7" "3903e7");
         set.insert(QStringLiteral("rows"), QCborArray());
         QByteArray bytes = cbor(set);
         QVERIFY(bytes.endsWith(QByteArray::fromHex("80")));
         bytes.chop(1);
         bytes += QByteArray::fromHex("81") + row;
-        const RowSet rows = wire::decodeRowSet(bytes);
-        QCOMPARE(rows.rows.size(), 1);
-        QCOMPARE(rows.rows.at(0), (Row{1.0, 1.5, qint64(7), QVariant(), qint64(-1000)}));
+        const FetchPacket packet = wire::decodeFetchPacket(bytes);
+        QCOMPARE(packet.cursor, 0);
+        QCOMPARE(packet.rows.rows.size(), 1);
+        QCOMPARE(packet.rows.rows.at(0), (Row{1.0, 1.5, qint64(7), QVariant(), qint64(-1000)}));
     }
 
     void malformedResultsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        const QByteArray rows = wire::encodeRowSet(samples::rowSet());
+        const QByteArray rows = wire::encodeFetchPacket(samples::fetchPacket());
         const QByteArray good = encodeReply(Reply::success(3, rows));
         QCborMap narrow = QCborValue::fromCbor(rows).toMap();
-        narrow.insert(QStringLiteral("columns"), QCborArray{wire::encode(samples::rowSet().columns.at(0))});
+        narrow.insert(QStringLiteral("columns"), QCborArray{QCborValue::fromCbor(wire::toCbor(samples::rowSet().columns.at(0)))});
         QCborMap tagged = QCborValue::fromCbor(rows).toMap();
         tagged.insert(QStringLiteral("rows"), QCborArray{QCborArray{QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("x"))}});
         QCborMap nested = QCborValue::fromCbor(rows).toMap();
         nested.insert(QStringLiteral("rows"), QCborArray{QCborArray{QCborArray{1}}});
         QCborMap columns = QCborValue::fromCbor(rows).toMap();
         columns.insert(QStringLiteral("columns"), QCborArray{1, 2});
+        QCborMap cursor = QCborValue::fromCbor(rows).toMap();
+        cursor.insert(QStringLiteral("cursor"), QStringLiteral("7"));
         QByteArray hugeCount = QByteArray::fromHex("a164726f77739b7fffffffffffffff");   // {"rows": [2^63-1 rows...]}
 
         QByteArray badKey = rows;
@@ -470,33 +440,33 @@ private slots:
         QTest::newRow("tagged value in a row") << encodeReply(Reply::success(3, cbor(tagged)));
         QTest::newRow("list in a row") << encodeReply(Reply::success(3, cbor(nested)));
         QTest::newRow("columns not maps") << encodeReply(Reply::success(3, cbor(columns)));
+        QTest::newRow("cursor not a number") << encodeReply(Reply::success(3, cbor(cursor)));
         QTest::newRow("rows not a map") << encodeReply(Reply::success(3, cbor(QCborArray{})));
         QTest::newRow("announced rows that are not there") << encodeReply(Reply::success(3, hugeCount));
     }
     void malformedResultsAreRefused()
     {
         QFETCH(QByteArray, reply);
-        QVERIFY_THROWS_EXCEPTION(ProtocolError, wire::decodeRowSet(decodeReply(reply).result));
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, wire::decodeFetchPacket(decodeReply(reply).result));
     }
 
     void handshake_data()
     {
-        QTest::addColumn<QCborMap>("args");
+        QTest::addColumn<QByteArray>("args");
         QTest::addColumn<bool>("accepted");
+        const QCborMap ours = QCborValue::fromCbor(helloArgs()).toMap();
         QTest::newRow("ours") << helloArgs() << true;
-        QTest::newRow("other version") << withMember(helloArgs(), "version", ProtocolVersion + 1) << false;
-        QTest::newRow("other protocol") << withMember(helloArgs(), "protocol", QStringLiteral("http")) << false;
-        QTest::newRow("nothing") << QCborMap() << false;
+        QTest::newRow("other version") << cbor(withMember(ours, "version", ProtocolVersion + 1)) << false;
+        QTest::newRow("version as text") << cbor(withMember(ours, "version", QStringLiteral("1"))) << false;
+        QTest::newRow("other protocol") << cbor(withMember(ours, "protocol", QStringLiteral("http"))) << false;
+        QTest::newRow("nothing") << QByteArray() << false;
     }
     void handshake()
     {
-        QFETCH(QCborMap, args);
+        QFETCH(QByteArray, args);
         QFETCH(bool, accepted);
-        Request request;
-        request.op = QLatin1String(Op::Hello);
-        request.args = args;
         QString error;
-        QCOMPARE(acceptHello(request, error), accepted);
+        QCOMPARE(acceptHello({1, QLatin1String(Op::Hello), args}, error), accepted);
         QCOMPARE(error.isEmpty(), accepted);
     }
 };

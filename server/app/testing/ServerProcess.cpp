@@ -50,7 +50,7 @@ QProcessEnvironment ServerProcess::environment() const
     return env;
 }
 
-bool ServerProcess::start(const QString &program)
+bool ServerProcess::start(const QString &program, const QStringList &moreArguments)
 {
     m_port = 0;
     const QString outputFile = m_outputDir.filePath(QStringLiteral("stdout.txt"));
@@ -61,8 +61,9 @@ bool ServerProcess::start(const QString &program)
     m_process.setStandardOutputFile(outputFile);
     m_process.setStandardErrorFile(m_outputDir.filePath(QStringLiteral("stderr.txt")));
     m_process.start(program.isEmpty() ? buildProgram(QStringLiteral("LmServer")) : program,
-                    {QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--root"), m_root});
+                    QStringList{QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--root"), m_root}
+                        + moreArguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
         return false;

@@ -8,8 +8,8 @@
 namespace lm::testing {
 
 // A real LmServer for end-to-end tests: `LmServer --headless --port 0 --root <root>` on a
-// fresh install root, with a runtime folder of its own, so that tests running side by side
-// do not end each other's servers through the single-instance rule.
+// fresh install root, with a runtime folder of its own (where the server keeps its
+// single-instance lock), so that no test touches the lock of a server someone else runs.
 class ServerProcess
 {
 public:
@@ -18,8 +18,9 @@ public:
     explicit ServerProcess(const QString &root = {}, const QString &runtimeDir = {});
     ~ServerProcess();
 
-    // Starts the program (by default the build's LmServer) and waits for its "port N" line.
-    bool start(const QString &program = {});
+    // Starts the program (by default the build's LmServer) with more options if given, and
+    // waits for its "port N" line.
+    bool start(const QString &program = {}, const QStringList &moreArguments = {});
     // Asks the server to end (SIGTERM) and waits; true when it ended with status 0.
     bool stop();
 

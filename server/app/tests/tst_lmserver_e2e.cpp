@@ -57,6 +57,32 @@ private:
         client->connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         return client;
     }
+    bool acceptsAConnection()
+    {
+        try {
+            return connected()->listAccountSets().size() == 1;
+        } catch (const ConnectionError &) {
+            return false;
+        }
+    }
+
+    // The build's LmServer, or a copy of it in another folder (empty when it cannot be made).
+    static void programs()
+    {
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("same program") << false;
+        QTest::newRow("copy in another folder") << true;
+    }
+    static QString program(bool copied, const QTemporaryDir &folder)
+    {
+        const QString built = ServerProcess::buildProgram(QStringLiteral("LmServer"));
+        if (!copied)
+            return built;
+        const QString copy = folder.filePath(QStringLiteral("LmServer"));
+        const bool made = QFile::copy(built, copy)
+                          && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return made ? copy : QString();
+    }
 
 private slots:
     void init()
@@ -80,7 +106,7 @@ private slots:
         QCOMPARE(connectAct(client, QStringLiteral("001")).toInt(), 0);
         FetchRequest request;
         request.provider = QStringLiteral("pZh");
-        const RowSet rows = client.fetch(request);
+        const RowSet rows = fetchAll(client, request);
         QVERIFY(rows.columnIndex(QStringLiteral("ID")) >= 0);
         QVERIFY(rows.columnIndex(QStringLiteral("aYHL")) >= 0);
         QVERIFY(client.call(Module::Datas, QStringLiteral("GetServerDate"), {}).toString()
@@ -176,7 +202,7 @@ private slots:
 
         FetchRequest request;
         request.provider = QStringLiteral("pZh");
-        QVERIFY(bystander->fetch(request).columnIndex(QStringLiteral("MC")) >= 0);
+        QVERIFY(bystander->fetch(request).rows.columnIndex(QStringLiteral("MC")) >= 0);
         QCOMPARE(connected()->listAccountSets().size(), 1);
     }
 
@@ -189,14 +215,19 @@ private slots:
         QVERIFY(m_server->start());   // cleanup() stops it again
     }
 
-    void secondStartEndsTheFirst()
+    void secondStartOnTheSameRootEndsTheFirst_data() { programs(); }
+    void secondStartOnTheSameRootEndsTheFirst()
     {
+        QFETCH(bool, copied);
+        QTemporaryDir folder;
+        const QString started = program(copied, folder);
+        QVERIFY(!started.isEmpty());
         const auto client = connected();
         QCOMPARE(connectAct(*client, QStringLiteral("001")).toInt(), 0);
 
         ServerProcess second(m_server->root(), m_server->runtimeDir());
-        QVERIFY2(second.start(), qPrintable(second.errorString()));
-        // The first copy was asked to close, and did so cleanly.
+        QVERIFY2(second.start(started), qPrintable(second.errorString()));
+        // The first server was asked to close, and did so cleanly.
         QVERIFY(m_server->process().waitForFinished(10000));
         QCOMPARE(m_server->process().exitCode(), 0);
         QVERIFY_THROWS_EXCEPTION(ConnectionError, client->listAccountSets());
@@ -208,17 +239,84 @@ private slots:
         QVERIFY(m_server->start());
     }
 
-    void copyFromAnotherFolderIsLeftAlone()
+    void serversOfOtherRootsRunSideBySide_data() { programs(); }
+    void serversOfOtherRootsRunSideBySide()
     {
+        QFETCH(bool, copied);
         QTemporaryDir folder;
-        const QString copy = folder.filePath(QStringLiteral("LmServer"));
-        QVERIFY(QFile::copy(ServerProcess::buildProgram(QStringLiteral("LmServer")), copy));
-        QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString started = program(copied, folder);
+        QVERIFY(!started.isEmpty());
+        // The same runtime folder: only the roots keep the two apart.
         ServerProcess other(QString(), m_server->runtimeDir());
-        QVERIFY2(other.start(copy), qPrintable(other.errorString()));
+        QVERIFY2(other.start(started), qPrintable(other.errorString()));
         QCOMPARE(m_server->process().state(), QProcess::Running);
+        RemoteClient client;
+        client.connectToServer(QStringLiteral("127.0.0.1"), other.port());
+        QCOMPARE(client.listAccountSets().size(), 1);
         QCOMPARE(connected()->listAccountSets().size(), 1);
         QVERIFY(other.stop());
+        QCOMPARE(m_server->process().state(), QProcess::Running);
+    }
+
+    void connectionsOverTheLimitAreRefused()
+    {
+        QVERIFY(m_server->stop());
+        QVERIFY2(m_server->start({}, {QStringLiteral("--max-connections"), QStringLiteral("1")}),
+                 qPrintable(m_server->errorString()));
+        auto first = connected();
+        RemoteClient second;
+        try {
+            second.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
+            QFAIL("the connection over the limit was accepted");
+        } catch (const ConnectionError &e) {
+            QCOMPARE(e.message(), QStringLiteral("服务器连接数已达上限（1）"));
+        }
+        // The refusal took nothing from the connection served.
+        QCOMPARE(first->listAccountSets().size(), 1);
+        // Once it has gone, its place is free again.
+        first.reset();
+        // Asked until it holds, and not again after: each asking is a connection of its own.
+        bool servedAgain = false;
+        QTRY_VERIFY(servedAgain || (servedAgain = acceptsAConnection()));
+    }
+
+    void setAdminPasswordBesideARunningServer()
+    {
+        // Run beside the server on its root: stores the password, leaves the server running.
+        const auto setPassword = [this](const QByteArray &input) {
+            QProcess set;
+            set.setProcessEnvironment(m_server->environment());
+            set.start(ServerProcess::buildProgram(QStringLiteral("LmServer")),
+                      {QStringLiteral("--root"), m_server->root(), QStringLiteral("--set-admin-password")});
+            set.waitForStarted(10000);
+            set.write(input);
+            set.closeWriteChannel();
+            set.waitForFinished(30000);
+            return std::pair{set.exitCode(), QString::fromUtf8(set.readAllStandardOutput())};
+        };
+        const auto stored = [this] {
+            QFile file(m_server->root() + QStringLiteral("/Server/LmServer.ini"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        auto [status, out] = setPassword("管理 secret\n");
+        QCOMPARE(status, 0);
+        QVERIFY2(out.startsWith(QStringLiteral("已设置服务器管理员密码")), qPrintable(out));
+        QVERIFY(stored().contains("Key="));
+        QVERIFY(!stored().contains("secret"));
+        const QFileDevice::Permissions othersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(m_server->root() + QStringLiteral("/Server/LmServer.ini")) & othersMay,
+                 QFileDevice::Permissions());
+        QCOMPARE(m_server->process().state(), QProcess::Running);
+        QVERIFY(acceptsAConnection());
+
+        // No line at all changes nothing; an empty line clears the password.
+        QCOMPARE(setPassword(QByteArray()).first, 2);
+        QVERIFY(stored().contains("Key="));
+        std::tie(status, out) = setPassword("\n");
+        QCOMPARE(status, 0);
+        QVERIFY2(out.startsWith(QStringLiteral("已清除服务器管理员密码")), qPrintable(out));
+        QVERIFY(!stored().contains("Key="));
     }
 };
 

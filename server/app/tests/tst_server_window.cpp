@@ -1,10 +1,14 @@
+#include "server/app/AdministratorPasswordDialog.h"
 #include "server/app/ServerOptions.h"
 #include "server/app/ServerTray.h"
 #include "server/app/ServerWindow.h"
+#include "server/modules/AdministratorPassword.h"
 #include "server/modules/StatementLog.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,6 +18,10 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 using namespace lm::server;
 
@@ -54,6 +62,41 @@ private slots:
         QTRY_COMPARE(window.shownLog(), QStringLiteral("select 1\n\n"));
     }
 
+    void statementsFromSessionThreadsReachTheWindow()
+    {
+        StatementLog log;
+        TfrmMains window(log);
+        constexpr int Sessions = 4;
+        constexpr int Statements = 50;
+        std::vector<std::unique_ptr<QThread>> sessions;
+        for (int s = 0; s < Sessions; ++s) {
+            sessions.emplace_back(QThread::create([&log, s] {
+                for (int n = 0; n < Statements; ++n)
+                    log.addStatement(QStringLiteral("select %1 from T%2").arg(n).arg(s));
+            }));
+            sessions.back()->start();
+        }
+        for (const auto &session : sessions)
+            QVERIFY(session->wait(10000));
+        const QStringList entries = log.text().split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), Sessions * Statements);
+        // Each session's statements stay in their order, newest first.
+        for (int s = 0; s < Sessions; ++s) {
+            const QString table = QStringLiteral(" from T%1").arg(s);
+            QStringList own;
+            for (const QString &entry : entries) {
+                if (entry.endsWith(table))
+                    own.append(entry);
+            }
+            QCOMPARE(own.size(), Statements);
+            QCOMPARE(own.constFirst(), QStringLiteral("select %1 from T%2").arg(Statements - 1).arg(s));
+            QCOMPARE(own.constLast(), QStringLiteral("select 0 from T%1").arg(s));
+        }
+        QString shown = log.text();
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTRY_COMPARE(window.shownLog(), shown);
+    }
+
     void otherMessagesToggles()
     {
         StatementLog log;
@@ -67,6 +110,57 @@ private slots:
         QCOMPARE(window.findChild<QSplitter *>("splitter")->sizes().value(1), 94);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!other->isVisible());
+    }
+
+    void otherMessageShowsItself()
+    {
+        StatementLog log;
+        TfrmMains window(log);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.addOtherMessage(QStringLiteral("未设置服务器管理员密码"));
+        auto *other = window.findChild<QPlainTextEdit *>("memOther");
+        QVERIFY(other->isVisible());
+        QCOMPARE(other->toPlainText(), QStringLiteral("未设置服务器管理员密码"));
+    }
+
+    void administratorPasswordCommand()
+    {
+        StatementLog log;
+        TfrmMains window(log);
+        QSignalSpy requested(&window, &TfrmMains::administratorPasswordRequested);
+        auto *button = window.findChild<QPushButton *>("btnAdminPassword");
+        QCOMPARE(button->text(), QStringLiteral("设置管理员密码..."));
+        button->click();
+        QCOMPARE(requested.count(), 1);
+
+        QTemporaryDir dir;
+        AdministratorPassword password(dir.filePath(QStringLiteral("LmServer.ini")));
+        AdministratorPasswordDialog dialog(password);
+        auto *first = dialog.findChild<QLineEdit *>("edtPassword");
+        auto *second = dialog.findChild<QLineEdit *>("edtConfirm");
+        auto *error = dialog.findChild<QLabel *>("lblError");
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
+        dialog.show();
+        // Entries that differ: said in the dialog, nothing stored.
+        first->setText(QStringLiteral("甲乙 1"));
+        second->setText(QStringLiteral("甲乙 2"));
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("两次输入的密码不一致"));
+        QVERIFY(!password.isSet());
+
+        second->setText(QStringLiteral("甲乙 1"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(password.verify(QStringLiteral("甲乙 1")));
+
+        // Both empty: cleared.
+        AdministratorPasswordDialog clearing(password);
+        clearing.accept();
+        QCOMPARE(clearing.result(), int(QDialog::Accepted));
+        QVERIFY(!password.isSet());
     }
 
     void keepOnTop()
@@ -140,6 +234,38 @@ private slots:
         QCOMPARE(parsed.headless, headless);
     }
 
+    void limitOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("maxConnections");
+        QTest::addColumn<int>("statementTimeoutSeconds");
+        QTest::newRow("defaults") << QStringList{"LmServer"} << true << 200 << 120;
+        QTest::newRow("both") << QStringList{"LmServer", "--max-connections", "5", "--statement-timeout", "600"} << true
+                              << 5 << 600;
+        QTest::newRow("no connections") << QStringList{"LmServer", "--max-connections", "0"} << false << 0 << 0;
+        QTest::newRow("negative timeout") << QStringList{"LmServer", "--statement-timeout", "-1"} << false << 0 << 0;
+        QTest::newRow("timeout not a number") << QStringList{"LmServer", "--statement-timeout", "2m"} << false << 0 << 0;
+        QTest::newRow("timeout too long") << QStringList{"LmServer", "--statement-timeout", "3000000"} << false << 0 << 0;
+    }
+    void limitOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, accepted);
+        QFETCH(int, maxConnections);
+        QFETCH(int, statementTimeoutSeconds);
+        ServerOptions parsed;
+        QString error;
+        QCOMPARE(parseServerOptions(arguments, QString(), parsed, error), accepted);
+        QCOMPARE(error.isEmpty(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(parsed.maxConnections, maxConnections);
+        QCOMPARE(parsed.statementTimeoutSeconds, statementTimeoutSeconds);
+        QVERIFY(serverUsage().contains(QStringLiteral("--max-connections <N>")));
+        QVERIFY(serverUsage().contains(QStringLiteral("--statement-timeout <S>")));
+    }
+
     void registrationSwitchesEndAtOnce()
     {
         for (const char *sw : {"/regserver", "/UnRegServer", "-regserver"}) {
@@ -148,6 +274,19 @@ private slots:
             QVERIFY(parseServerOptions({QStringLiteral("LmServer"), QString::fromLatin1(sw)}, QString(), parsed, error));
             QVERIFY(parsed.registrationOnly);
         }
+    }
+
+    void setAdminPasswordOption()
+    {
+        ServerOptions parsed;
+        QString error;
+        QVERIFY(parseServerOptions({QStringLiteral("LmServer"), QStringLiteral("--root"), QStringLiteral("/srv/lm"),
+                                    QStringLiteral("--set-admin-password")},
+                                   QString(), parsed, error));
+        QVERIFY(parsed.setAdminPassword);
+        QCOMPARE(parsed.root, QStringLiteral("/srv/lm"));
+        QVERIFY(parseServerOptions({QStringLiteral("LmServer")}, QString(), parsed, error));
+        QVERIFY(!parsed.setAdminPassword);
     }
 
     void defaultRootIsBesideTheProgram()

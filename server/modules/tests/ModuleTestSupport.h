@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/remote/RemoteService.h"
+#include "platform/remote/ServedSession.h"
 #include "schema/SchemaBuilder.h"
+#include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ inline QString errorOf(const std::function<void()> &action)
     return QString();
 }
 
-inline RowSet fetch(lm::remote::RemoteService &session, const QString &provider, const QString &text = {},
+inline RowSet fetch(lm::remote::ServedSession &session, const QString &provider, const QString &text = {},
                     const QVariantMap &params = {}, lm::remote::Module module = lm::remote::Module::Datas)
 {
     lm::remote::FetchRequest request;
@@ -49,10 +50,10 @@ inline RowSet fetch(lm::remote::RemoteService &session, const QString &provider,
     request.provider = provider;
     request.commandText = text;
     request.params = params;
-    return session.fetch(request);
+    return lm::remote::fetchAll(session.data(), request);
 }
 
-inline qint64 execute(lm::remote::RemoteService &session, const QString &text, const QVariantMap &params = {},
+inline qint64 execute(lm::remote::ServedSession &session, const QString &text, const QVariantMap &params = {},
                       const QString &provider = QStringLiteral("pTmp"),
                       lm::remote::Module module = lm::remote::Module::Datas)
 {
@@ -61,15 +62,15 @@ inline qint64 execute(lm::remote::RemoteService &session, const QString &text, c
     request.provider = provider;
     request.commandText = text;
     request.params = params;
-    return session.execute(request);
+    return session.data().execute(request);
 }
 
 // A session connected to a new account set made from the template.
-inline std::unique_ptr<lm::remote::RemoteService> connectedSession(ServerContext &context, const QString &code)
+inline std::unique_ptr<ClientSession> connectedSession(ServerContext &context, const QString &code)
 {
     auto session = context.newSession();
-    session->createAccountSet({code, code + QStringLiteral(" 帐套"), QString()});
-    if (session->call(lm::remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()})
+    session->accountSets().createAccountSet({code, code + QStringLiteral(" 帐套"), QString()});
+    if (session->data().call(lm::remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()})
             .toInt() != 0)
         qFatal("ConnectAct failed");
     return session;

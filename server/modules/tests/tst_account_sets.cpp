@@ -1,5 +1,10 @@
 #include "ModuleTestSupport.h"
 
+#include "platform/remote/Protocol.h"
+#include "server/modules/AccountSetOperations.h"
+#include "server/modules/AccountSetTransfers.h"
+#include "server/modules/AdministratorPassword.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -38,7 +43,7 @@ QStringList filesBelow(const QString &root)
     return files;
 }
 
-QByteArray downloadBackup(RemoteService &session, const QString &code)
+QByteArray downloadBackup(AccountSetService &session, const QString &code)
 {
     const qint64 size = session.beginBackup(code);
     QByteArray bytes;
@@ -52,7 +57,7 @@ QByteArray downloadBackup(RemoteService &session, const QString &code)
     return bytes;
 }
 
-void uploadRestore(RemoteService &session, const AccountSetInfo &target, const QByteArray &bytes)
+void uploadRestore(AccountSetService &session, const AccountSetInfo &target, const QByteArray &bytes)
 {
     session.beginRestore(target);
     for (qsizetype offset = 0; offset < bytes.size(); offset += 50000)
@@ -60,12 +65,32 @@ void uploadRestore(RemoteService &session, const AccountSetInfo &target, const Q
     session.finishRestore();
 }
 
-int listed(RemoteService &session, const QString &code)
+int listed(AccountSetService &session, const QString &code)
 {
     int n = 0;
     for (const AccountSetInfo &info : session.listAccountSets())
         n += info.code.compare(code, Qt::CaseInsensitive) == 0;
     return n;
+}
+
+// The folders of the data folder whose names start with prefix.
+QStringList foldersStartingWith(const QString &dataDir, const QString &prefix)
+{
+    return QDir(dataDir).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The kind of error the action throws, before its message: "admin:" for a missing
+// administrator password, "data:" for any other refusal; empty when it throws none.
+QString refusalOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AdministratorPasswordNeeded &e) {
+        return QStringLiteral("admin:") + e.message();
+    } catch (const DataError &e) {
+        return QStringLiteral("data:") + e.message();
+    }
+    return QString();
 }
 
 } // namespace
@@ -75,25 +100,54 @@ class AccountSetsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void createCopiesTemplateAndRegisters();
     void createRefusesUnsafeCodes_data();
     void createRefusesUnsafeCodes();
     void createRefusesListedCodeAndEmptyName();
-    void createKeepsUnlistedDatabase();
+    void createSetsStrayFolderAside();
+    void codesMatchInAnyCase();
     void createWithoutTemplateLeavesNothing();
     void rename();
     void deleteRefusedWhileInUse();
     void deleteRefusesUnsafeStoredCode();
     void backupAndRestoreRoundTrip();
     void restoreRefusals();
+    void backupPiecesAsLargeAsAsked();
+    void restoreUploadOverLimitIsDiscarded();
+    void lowDiskSpaceIsRefused();
+    void administratorPassword();
+    void administrationRules_data();
+    void administrationRules();
 
 private:
+    // The account-set operations on a directory connection of the test's own.
+    AccountSetOperations operations();
+
     std::unique_ptr<TestInstall> m_install;
-    std::unique_ptr<RemoteService> m_session;
+    std::unique_ptr<ClientSession> m_session;
     QString m_installFor;
+    std::unique_ptr<SqlConnection> m_directory;
+    QTemporaryDir m_settings;
+    std::unique_ptr<AdministratorPassword> m_passwordSet;
+    std::unique_ptr<AdministratorPassword> m_passwordUnset;
 };
+
+void AccountSetsTest::initTestCase()
+{
+    m_passwordSet = std::make_unique<AdministratorPassword>(m_settings.filePath(QStringLiteral("set.ini")));
+    m_passwordSet->set(QStringLiteral("管理员"));
+    m_passwordUnset = std::make_unique<AdministratorPassword>(m_settings.filePath(QStringLiteral("unset.ini")));
+}
+
+AccountSetOperations AccountSetsTest::operations()
+{
+    if (!m_directory)
+        m_directory = openSqlite(m_install->dataPath(QStringLiteral("LmSys.mdb")));
+    return AccountSetOperations(m_install->context->paths(), *m_directory, m_install->context->usage());
+}
 
 void AccountSetsTest::init()
 {
@@ -101,6 +155,7 @@ void AccountSetsTest::init()
     if (m_install && m_installFor == QLatin1String(QTest::currentTestFunction()))
         return;
     m_session.reset();   // before the context it belongs to
+    m_directory.reset();
     m_install = std::make_unique<TestInstall>();
     m_session = m_install->context->newSession();
     m_installFor = QLatin1String(QTest::currentTestFunction());
@@ -108,7 +163,7 @@ void AccountSetsTest::init()
 
 void AccountSetsTest::createCopiesTemplateAndRegisters()
 {
-    m_session->createAccountSet({QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")});
+    m_session->accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")});
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("002/LmData.mdb"))));
     const RowSet rows = fetch(*m_session, QStringLiteral("dspAccounts"));
     QCOMPARE(rows.rows.size(), 2);
@@ -117,13 +172,13 @@ void AccountSetsTest::createCopiesTemplateAndRegisters()
     QCOMPARE(value(rows, 1, QStringLiteral("AccountName")).toString(), QStringLiteral("第二帐套"));
     QCOMPARE(value(rows, 1, QStringLiteral("CompanyName")).toString(), QStringLiteral("某公司"));
 
-    const QList<AccountSetInfo> sets = m_session->listAccountSets();
+    const QList<AccountSetInfo> sets = m_session->accountSets().listAccountSets();
     QCOMPARE(sets.size(), 2);
     QCOMPARE(sets[0].code, QStringLiteral("001"));
     QCOMPARE(sets[1], (AccountSetInfo{QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")}));
 
     // The new account set opens and holds the template's rows.
-    QCOMPARE(m_session->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()}).toInt(), 0);
+    QCOMPARE(m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()}).toInt(), 0);
     QCOMPARE(value(fetch(*m_session, QStringLiteral("pAppUser")), 0, QStringLiteral("uCode")).toString(), QStringLiteral("SYS"));
 }
 
@@ -142,82 +197,129 @@ void AccountSetsTest::createRefusesUnsafeCodes()
     QFETCH(QString, code);
     QFETCH(QString, message);
     const QStringList before = filesBelow(m_install->dir.path());
-    QCOMPARE(errorOf([&] { m_session->createAccountSet({code, QStringLiteral("名称"), QString()}); }), message);
-    QCOMPARE(errorOf([&] { uploadRestore(*m_session, {code, QStringLiteral("名称"), QString()}, QByteArray("x")); }), message);
+    QCOMPARE(errorOf([&] { m_session->accountSets().createAccountSet({code, QStringLiteral("名称"), QString()}); }), message);
+    QCOMPARE(errorOf([&] { uploadRestore(m_session->accountSets(), {code, QStringLiteral("名称"), QString()}, QByteArray("x")); }), message);
     QCOMPARE(filesBelow(m_install->dir.path()), before);
-    QCOMPARE(m_session->listAccountSets().size(), 1);
+    QCOMPARE(m_session->accountSets().listAccountSets().size(), 1);
 }
 
 void AccountSetsTest::createRefusesListedCodeAndEmptyName()
 {
     const QByteArray digest = fileDigest(m_install->dataPath(QStringLiteral("001/LmData.mdb")));
-    // Codes compare without regard to case, as the folders of the original system did.
-    m_session->createAccountSet({QStringLiteral("abc"), QStringLiteral("一"), QString()});
-    QCOMPARE(errorOf([&] { m_session->createAccountSet({QStringLiteral("ABC"), QStringLiteral("二"), QString()}); }),
+    // Codes compare without regard to case.
+    m_session->accountSets().createAccountSet({QStringLiteral("abc"), QStringLiteral("一"), QString()});
+    QCOMPARE(errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("ABC"), QStringLiteral("二"), QString()}); }),
              QStringLiteral("帐套代码<ABC>已存在！"));
-    QCOMPARE(errorOf([&] { m_session->createAccountSet({QStringLiteral("001"), QStringLiteral("重复"), QString()}); }),
+    QCOMPARE(errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("001"), QStringLiteral("重复"), QString()}); }),
              QStringLiteral("帐套代码<001>已存在！"));
-    QCOMPARE(errorOf([&] { m_session->createAccountSet({QStringLiteral("003"), QString(), QString()}); }),
+    QCOMPARE(errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("003"), QString(), QString()}); }),
              QStringLiteral("帐套名称不能为空"));
-    QCOMPARE(listed(*m_session, QStringLiteral("001")), 1);
-    QCOMPARE(listed(*m_session, QStringLiteral("abc")), 1);
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("001")), 1);
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("abc")), 1);
     QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("003"))));
     QCOMPARE(fileDigest(m_install->dataPath(QStringLiteral("001/LmData.mdb"))), digest);
 }
 
-void AccountSetsTest::createKeepsUnlistedDatabase()
+void AccountSetsTest::createSetsStrayFolderAside()
 {
-    // An account set whose row was lost: its database is listed again, not replaced.
+    // An account set whose row was lost: a new set of its code, in any case, starts from the
+    // template, and the old books stay beside it under another name.
     auto owner = connectedSession(*m_install->context, QStringLiteral("old"));
     execute(*owner, QStringLiteral("insert into DQ (ID, MC) values (1, '保留')"));
     owner.reset();
     execute(*m_session, QStringLiteral("delete from Act_LMSys where AccountNo = 'old'"), {}, QStringLiteral("dspAccounts"));
+    const QByteArray digest = fileDigest(m_install->dataPath(QStringLiteral("old/LmData.mdb")));
 
-    m_session->createAccountSet({QStringLiteral("old"), QStringLiteral("找回"), QString()});
-    QCOMPARE(listed(*m_session, QStringLiteral("old")), 1);
-    m_session->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("old"), QString(), QString()});
-    QCOMPARE(value(fetch(*m_session, QStringLiteral("pDq")), 0, QStringLiteral("MC")).toString(), QStringLiteral("保留"));
+    m_session->accountSets().createAccountSet({QStringLiteral("OLD"), QStringLiteral("新的"), QString()});
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("old")), 1);
+    m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("OLD"), QString(), QString()});
+    QVERIFY(fetch(*m_session, QStringLiteral("pDq")).rows.isEmpty());
+    const QStringList aside = foldersStartingWith(m_install->dataPath(), QStringLiteral("old.orphan-"));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileDigest(m_install->dataPath(aside.first() + QStringLiteral("/LmData.mdb"))), digest);
+    QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("old"))));
+
+    // A restore does the same; an empty stray folder simply goes.
+    QVERIFY(QDir(m_install->dataPath()).mkpath(QStringLiteral("Kept")));
+    QFile::copy(m_install->dataPath(QStringLiteral("LmData.mdb")), m_install->dataPath(QStringLiteral("Kept/LmData.mdb")));
+    QVERIFY(QDir(m_install->dataPath()).mkpath(QStringLiteral("empty")));
+    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("OLD"));
+    uploadRestore(m_session->accountSets(), {QStringLiteral("kept"), QStringLiteral("恢复"), QString()}, backup);
+    m_session->accountSets().createAccountSet({QStringLiteral("empty"), QStringLiteral("空"), QString()});
+    QCOMPARE(foldersStartingWith(m_install->dataPath(), QStringLiteral("kept.orphan-")).size(), 1);
+    QVERIFY(QFileInfo::exists(m_install->dataPath(QStringLiteral("kept/LmData.mdb"))));
+    QVERIFY(foldersStartingWith(m_install->dataPath(), QStringLiteral("empty.")).isEmpty());
+    QVERIFY(QFileInfo::exists(m_install->dataPath(QStringLiteral("empty/LmData.mdb"))));
+}
+
+void AccountSetsTest::codesMatchInAnyCase()
+{
+    // The directory's spelling names the folder, whatever spelling the client sends.
+    auto owner = connectedSession(*m_install->context, QStringLiteral("BIG"));
+    execute(*owner, QStringLiteral("insert into DQ (ID, MC) values (1, '旧帐')"));
+    owner.reset();
+
+    QCOMPARE(errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("big"), QStringLiteral("重复"), QString()}); }),
+             QStringLiteral("帐套代码<big>已存在！"));
+    QCOMPARE(errorOf([&] { m_session->accountSets().beginRestore({QStringLiteral("Big"), QStringLiteral("重复"), QString()}); }),
+             QStringLiteral("帐套代码<Big>已存在！"));
+    m_session->accountSets().renameAccountSet(QStringLiteral("big"), QStringLiteral("改名"));
+    QCOMPARE(m_session->accountSets().listAccountSets().last(), (AccountSetInfo{QStringLiteral("BIG"), QStringLiteral("改名"), QString()}));
+    QCOMPARE(operations().listedCode(QStringLiteral("bIg")), QStringLiteral("BIG"));
+    const std::unique_ptr<BackupSnapshot> snapshot = operations().backup(QStringLiteral("big"));
+    QVERIFY(snapshot->read(0, 16).startsWith("SQLite format 3"));
+
+    m_session->accountSets().deleteAccountSet(QStringLiteral("big"));
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("big")), 0);
+    QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+    // Created again in another case: the template's empty books, nothing of the old ones.
+    m_session->accountSets().createAccountSet({QStringLiteral("big"), QStringLiteral("新帐"), QString()});
+    m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("big"), QString(), QString()});
+    QVERIFY(fetch(*m_session, QStringLiteral("pDq")).rows.isEmpty());
+    QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("big")});
 }
 
 void AccountSetsTest::createWithoutTemplateLeavesNothing()
 {
     QFile::remove(m_install->dataPath(QStringLiteral("LmData.mdb")));
-    const QString error = errorOf([&] { m_session->createAccountSet({QStringLiteral("004"), QStringLiteral("四"), QString()}); });
+    const QString error = errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("004"), QStringLiteral("四"), QString()}); });
     QVERIFY2(error.startsWith(QStringLiteral("新建帐套出错！")), qPrintable(error));
-    QCOMPARE(listed(*m_session, QStringLiteral("004")), 0);
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("004")), 0);
     QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("004"))));
 }
 
 void AccountSetsTest::rename()
 {
-    m_session->renameAccountSet(QStringLiteral("001"), QStringLiteral("新名称"));
-    QCOMPARE(m_session->listAccountSets().first().name, QStringLiteral("新名称"));
-    QCOMPARE(errorOf([&] { m_session->renameAccountSet(QStringLiteral("001"), QString()); }), QStringLiteral("帐套名称不能为空"));
-    QCOMPARE(errorOf([&] { m_session->renameAccountSet(QStringLiteral("999"), QStringLiteral("x")); }), QStringLiteral("帐套<999>不存在！"));
-    QCOMPARE(m_session->listAccountSets().first().name, QStringLiteral("新名称"));
+    m_session->accountSets().renameAccountSet(QStringLiteral("001"), QStringLiteral("新名称"));
+    QCOMPARE(m_session->accountSets().listAccountSets().first().name, QStringLiteral("新名称"));
+    QCOMPARE(errorOf([&] { m_session->accountSets().renameAccountSet(QStringLiteral("001"), QString()); }), QStringLiteral("帐套名称不能为空"));
+    QCOMPARE(errorOf([&] { m_session->accountSets().renameAccountSet(QStringLiteral("999"), QStringLiteral("x")); }), QStringLiteral("帐套<999>不存在！"));
+    QCOMPARE(m_session->accountSets().listAccountSets().first().name, QStringLiteral("新名称"));
 }
 
 void AccountSetsTest::deleteRefusedWhileInUse()
 {
     auto user = m_install->context->newSession();
-    user->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
-    QCOMPARE(errorOf([&] { m_session->deleteAccountSet(QStringLiteral("001")); }), QStringLiteral("删除帐套出错，帐套正在使用！"));
+    user->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+    QCOMPARE(errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }), QStringLiteral("删除帐套出错，帐套正在使用！"));
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("001/LmData.mdb"))));
-    QCOMPARE(listed(*m_session, QStringLiteral("001")), 1);
+    QCOMPARE(listed(m_session->accountSets(), QStringLiteral("001")), 1);
 
     // Pointing the session elsewhere, or closing it, frees the account set.
-    user->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("other"), QString(), QString()});
+    user->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("other"), QString(), QString()});
     auto second = m_install->context->newSession();
-    second->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+    second->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
     fetch(*second, QStringLiteral("pDq"));
-    QVERIFY(!errorOf([&] { m_session->deleteAccountSet(QStringLiteral("001")); }).isEmpty());
+    QVERIFY(!errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }).isEmpty());
     second.reset();
 
-    m_session->deleteAccountSet(QStringLiteral("001"));
+    m_session->accountSets().deleteAccountSet(QStringLiteral("001"));
     QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("001"))));
-    QCOMPARE(m_session->listAccountSets().size(), 0);
+    QCOMPARE(m_session->accountSets().listAccountSets().size(), 0);
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("LmData.mdb"))));
-    QVERIFY(errorOf([&] { m_session->deleteAccountSet(QStringLiteral("001")); }).startsWith(QStringLiteral("删除帐套出错！")));
+    QVERIFY(errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }).startsWith(QStringLiteral("删除帐套出错！")));
 }
 
 void AccountSetsTest::deleteRefusesUnsafeStoredCode()
@@ -228,11 +330,11 @@ void AccountSetsTest::deleteRefusesUnsafeStoredCode()
                 {{QStringLiteral("code"), QString::fromLatin1(code)}}, QStringLiteral("dspAccounts"));
     const QStringList before = filesBelow(m_install->dir.path());
     for (const char *code : {"", ".", "..", "../Server"}) {
-        const QString error = errorOf([&] { m_session->deleteAccountSet(QString::fromLatin1(code)); });
+        const QString error = errorOf([&] { m_session->accountSets().deleteAccountSet(QString::fromLatin1(code)); });
         QVERIFY2(error.startsWith(QStringLiteral("删除帐套出错！")), code);
     }
     QCOMPARE(filesBelow(m_install->dir.path()), before);
-    QCOMPARE(m_session->listAccountSets().size(), 5);
+    QCOMPARE(m_session->accountSets().listAccountSets().size(), 5);
 }
 
 void AccountSetsTest::backupAndRestoreRoundTrip()
@@ -240,21 +342,22 @@ void AccountSetsTest::backupAndRestoreRoundTrip()
     auto owner = connectedSession(*m_install->context, QStringLiteral("src"));
     execute(*owner, QStringLiteral("insert into ZH (ID, MC) values (1, '备份中的帐户')"));
 
-    const QByteArray backup = downloadBackup(*m_session, QStringLiteral("src"));
+    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("src"));
     QVERIFY(backup.startsWith("SQLite format 3"));
-    QVERIFY(errorOf([&] { m_session->backupChunk(0, 10); }).size() > 0);   // ended
+    QVERIFY(errorOf([&] { m_session->accountSets().backupChunk(0, 10); }).size() > 0);   // ended
 
-    const AccountSetInfo target{QStringLiteral("O'Neil"), QStringLiteral("恢复的帐套"), QString()};
-    uploadRestore(*m_session, target, backup);
+    const AccountSetInfo target{QStringLiteral("O'Neil"), QStringLiteral("恢复的帐套"), QStringLiteral("恢复的公司")};
+    uploadRestore(m_session->accountSets(), target, backup);
     const RowSet rows = fetch(*m_session, QStringLiteral("dspAccounts"));
     const int row = rows.rows.size() - 1;
     QCOMPARE(value(rows, row, QStringLiteral("AccountNo")).toString(), QStringLiteral("O'Neil"));
     QCOMPARE(value(rows, row, QStringLiteral("AccountName")).toString(), QStringLiteral("恢复的帐套"));
     QVERIFY(value(rows, row, QStringLiteral("CompanyCode")).toString().isEmpty());
-    QVERIFY(value(rows, row, QStringLiteral("CompanyName")).toString().isEmpty());
+    QCOMPARE(value(rows, row, QStringLiteral("CompanyName")).toString(), QStringLiteral("恢复的公司"));
+    QCOMPARE(m_session->accountSets().listAccountSets().last(), target);
 
     auto reader = m_install->context->newSession();
-    QCOMPARE(reader->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("O'Neil"), QString(), QString()}).toInt(), 0);
+    QCOMPARE(reader->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("O'Neil"), QString(), QString()}).toInt(), 0);
     QCOMPARE(value(fetch(*reader, QStringLiteral("pZh")), 0, QStringLiteral("MC")).toString(), QStringLiteral("备份中的帐户"));
 
     // No temporary file is left in the data folder.
@@ -262,42 +365,148 @@ void AccountSetsTest::backupAndRestoreRoundTrip()
     for (const QString &name : hidden)
         QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
 
-    QVERIFY(errorOf([&] { m_session->beginBackup(QStringLiteral("nosuch")); }).startsWith(QStringLiteral("备份数据出错！")));
-    QVERIFY(errorOf([&] { m_session->beginBackup(QStringLiteral("../data")); }).startsWith(QStringLiteral("备份数据出错！")));
+    QVERIFY(errorOf([&] { m_session->accountSets().beginBackup(QStringLiteral("nosuch")); }).startsWith(QStringLiteral("备份数据出错！")));
+    QVERIFY(errorOf([&] { m_session->accountSets().beginBackup(QStringLiteral("../data")); }).startsWith(QStringLiteral("备份数据出错！")));
 }
 
 void AccountSetsTest::restoreRefusals()
 {
-    const QByteArray backup = downloadBackup(*m_session, QStringLiteral("001"));
+    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("001"));
     const QStringList before = filesBelow(m_install->dir.path());
 
     // A listed code.
-    QCOMPARE(errorOf([&] { uploadRestore(*m_session, {QStringLiteral("001"), QStringLiteral("x"), QString()}, backup); }),
+    QCOMPARE(errorOf([&] { uploadRestore(m_session->accountSets(), {QStringLiteral("001"), QStringLiteral("x"), QString()}, backup); }),
              QStringLiteral("帐套代码<001>已存在！"));
 
-    // An unlisted folder that already holds a database: refused, the file stays as it was.
-    QDir(m_install->dataPath()).mkdir(QStringLiteral("kept"));
-    QFile::copy(m_install->dataPath(QStringLiteral("LmData.mdb")), m_install->dataPath(QStringLiteral("kept/LmData.mdb")));
-    const QByteArray digest = fileDigest(m_install->dataPath(QStringLiteral("kept/LmData.mdb")));
-    QVERIFY(errorOf([&] { uploadRestore(*m_session, {QStringLiteral("kept"), QStringLiteral("x"), QString()}, backup); })
-                .startsWith(QStringLiteral("帐套恢复出错！")));
-    QCOMPARE(fileDigest(m_install->dataPath(QStringLiteral("kept/LmData.mdb"))), digest);
-    QDir(m_install->dataPath(QStringLiteral("kept"))).removeRecursively();
-
     // Files that are no account set.
-    QCOMPARE(errorOf([&] { uploadRestore(*m_session, {QStringLiteral("junk"), QStringLiteral("x"), QString()}, QByteArray(5000, 'j')); }),
+    QCOMPARE(errorOf([&] { uploadRestore(m_session->accountSets(), {QStringLiteral("junk"), QStringLiteral("x"), QString()}, QByteArray(5000, 'j')); }),
              QStringLiteral("帐套恢复出错！\n所选文件不是帐套数据库"));
     const QByteArray directory = [&] {
         QFile file(m_install->dataPath(QStringLiteral("LmSys.mdb")));
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
-    QCOMPARE(errorOf([&] { uploadRestore(*m_session, {QStringLiteral("dir"), QStringLiteral("x"), QString()}, directory); }),
+    QCOMPARE(errorOf([&] { uploadRestore(m_session->accountSets(), {QStringLiteral("dir"), QStringLiteral("x"), QString()}, directory); }),
              QStringLiteral("帐套恢复出错！\n所选文件不是帐套数据库"));
-    QCOMPARE(errorOf([&] { m_session->restoreChunk("x"); }), QStringLiteral("没有进行中的帐套恢复"));
+    QCOMPARE(errorOf([&] { m_session->accountSets().restoreChunk("x"); }), QStringLiteral("没有进行中的帐套恢复"));
 
     QCOMPARE(filesBelow(m_install->dir.path()), before);
-    QCOMPARE(m_session->listAccountSets().size(), 1);
+    QCOMPARE(m_session->accountSets().listAccountSets().size(), 1);
+}
+
+void AccountSetsTest::backupPiecesAsLargeAsAsked()
+{
+    // A set over 8 MiB: a piece of 8 MiB is whole, and only the last one is shorter.
+    m_session->accountSets().createAccountSet({QStringLiteral("large"), QStringLiteral("大"), QString()});
+    {
+        auto db = openSqlite(m_install->dataPath(QStringLiteral("large/LmData.mdb")));
+        db->execute(QStringLiteral("create table Filler (b blob)"));
+        db->execute(QStringLiteral("insert into Filler values (zeroblob(9 * 1024 * 1024))"));
+    }
+    const int piece = 8 * 1024 * 1024;
+    const qint64 size = m_session->accountSets().beginBackup(QStringLiteral("large"));
+    QVERIFY(size > 9 * 1024 * 1024);
+    QCOMPARE(m_session->accountSets().backupChunk(0, piece).size(), piece);
+    QCOMPARE(m_session->accountSets().backupChunk(piece, lm::remote::MaxChunkBytes).size(), size - piece);
+    QCOMPARE(m_session->accountSets().backupChunk(size, piece).size(), 0);
+    m_session->accountSets().endBackup();
+}
+
+void AccountSetsTest::restoreUploadOverLimitIsDiscarded()
+{
+    const auto restoreFiles = [&] {
+        return QDir(m_install->dataPath()).entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden);
+    };
+    RestoreUpload upload(m_install->context->paths(), 100);
+    upload.append(QByteArray(60, 'x'));
+    const QString refusal = errorOf([&] { upload.append(QByteArray(60, 'x')); });
+    QVERIFY2(refusal.startsWith(QStringLiteral("帐套恢复出错！\n上传的备份文件超过了 ")), qPrintable(refusal));
+    QCOMPARE(restoreFiles(), QStringList());
+    // Nothing more is taken, and nothing is left to register.
+    QCOMPARE(errorOf([&] { upload.append(QByteArray(1, 'x')); }), refusal);
+    QCOMPARE(errorOf([&] { upload.finish(); }), refusal);
+}
+
+void AccountSetsTest::lowDiskSpaceIsRefused()
+{
+    const QString refusal = errorOf([&] { requireFreeSpace(m_install->dataPath(), qint64(1) << 60); });
+    QVERIFY2(refusal.startsWith(QStringLiteral("服务器磁盘空间不足：需要 1.0 EB，可用 ")), qPrintable(refusal));
+    QCOMPARE(errorOf([&] { requireFreeSpace(m_install->dataPath(), 0); }), QString());
+}
+
+void AccountSetsTest::administratorPassword()
+{
+    const QString file = m_install->context->paths().serverSettingsFile();
+    QCOMPARE(file, m_install->dir.filePath(QStringLiteral("Server/LmServer.ini")));
+    AdministratorPassword password(file);
+    QVERIFY(!password.isSet());
+    QVERIFY(!password.verify(QString()));
+
+    const QString secret = QStringLiteral("帐套管理 secret");
+    password.set(secret);
+    QVERIFY(password.isSet());
+    QVERIFY(password.verify(secret));
+    QVERIFY(!password.verify(QStringLiteral("帐套管理 Secret")));
+    QVERIFY(!password.verify(QString()));
+    // Another object on the file (the server window's, another process's) agrees.
+    QVERIFY(AdministratorPassword(file).verify(secret));
+
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray first = stored.readAll();
+    stored.close();
+    QVERIFY(!first.contains(secret.toUtf8()));
+    QVERIFY(!first.contains("secret"));
+    QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A new salt each time: the same password is stored differently.
+    password.set(secret);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll() != first);
+    stored.close();
+
+    password.set(QString());
+    QVERIFY(!password.isSet());
+    QVERIFY(!password.verify(secret));
+}
+
+void AccountSetsTest::administrationRules_data()
+{
+    QTest::addColumn<bool>("passwordSet");
+    QTest::addColumn<Administration>("operation");
+    QTest::addColumn<bool>("authorized");
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+
+    const QString needed = QStringLiteral("admin:需要服务器管理员密码");
+    const QString login = QStringLiteral("data:请先登录该帐套再备份");
+    const QList<std::pair<const char *, Administration>> all{
+        {"create", Administration::Create}, {"rename", Administration::Rename}, {"delete", Administration::Delete},
+        {"restore", Administration::Restore}, {"backup", Administration::Backup}};
+    for (const auto &[name, operation] : all) {
+        QTest::addRow("set, %s, not given", name) << true << operation << false << "001" << "001" << needed;
+        QTest::addRow("set, %s, given", name) << true << operation << true << "" << "001" << QString();
+        if (operation != Administration::Backup)
+            QTest::addRow("unset, %s", name) << false << operation << false << "" << "001" << QString();
+    }
+    QTest::newRow("unset, backup, logged in there") << false << Administration::Backup << false << "big" << "BIG" << QString();
+    QTest::newRow("unset, backup, not logged in") << false << Administration::Backup << false << "" << "001" << login;
+    QTest::newRow("unset, backup, logged in elsewhere") << false << Administration::Backup << false << "002" << "001" << login;
+    // Without a password any text authorizes, so it cannot stand in for a login.
+    QTest::newRow("unset, backup, authorized") << false << Administration::Backup << true << "" << "001" << login;
+}
+
+void AccountSetsTest::administrationRules()
+{
+    QFETCH(bool, passwordSet);
+    QFETCH(Administration, operation);
+    QFETCH(bool, authorized);
+    QFETCH(QString, loggedIn);
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    const AdministratorPassword &password = passwordSet ? *m_passwordSet : *m_passwordUnset;
+    QCOMPARE(refusalOf([&] { checkAdministration(operation, password, authorized, loggedIn, target); }), refusal);
 }
 
 QTEST_GUILESS_MAIN(AccountSetsTest)

@@ -1,7 +1,6 @@
 #include "ModuleTestSupport.h"
 
 #include "platform/core/Clock.h"
-#include "platform/remote/EncodedFetch.h"
 #include "platform/remote/RowSetStream.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/StatementLog.h"
@@ -51,7 +50,7 @@ Delta delta(const QString &provider, const QStringList &columns, const QList<Row
     return d;
 }
 
-qint64 count(RemoteService &session, const QString &sql)
+qint64 count(ServedSession &session, const QString &sql)
 {
     return fetch(session, QStringLiteral("pTmp"), sql).rows.value(0).value(0).toLongLong();
 }
@@ -97,13 +96,16 @@ private slots:
     void setFilter();
     void encodedFetchIsTheFetchEncoded_data();
     void encodedFetchIsTheFetchEncoded();
+    void fetchLeavesNoCursor();
+    void login_data();
+    void login();
 
     void reportModuleUsesOwnAccountSet();
     void batchIsAllOrNothing();
 
 private:
     std::unique_ptr<TestInstall> m_install;
-    std::unique_ptr<RemoteService> m_session;   // on account set "t1"
+    std::unique_ptr<ClientSession> m_session;   // on account set "t1"
 };
 
 void SessionTest::initTestCase()
@@ -281,7 +283,7 @@ void SessionTest::providersWithoutDefaultQueryNeedCommandText()
         d.module = Module::DatasBb;
         return d;
     }();
-    QVERIFY(!errorOf([&] { m_session->apply(report); }).isEmpty());
+    QVERIFY(!errorOf([&] { m_session->data().apply(report); }).isEmpty());
 }
 
 void SessionTest::applyWritesRereadsAndLogs()
@@ -289,7 +291,7 @@ void SessionTest::applyWritesRereadsAndLogs()
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("BH"), QStringLiteral("MC"), QStringLiteral("ZT"),
                                  QStringLiteral("aDQMC")};
     // ZT -1 is Jet's True: the database stores 1, and the re-read row tells the client.
-    ApplyResult result = m_session->apply(delta(QStringLiteral("pKh"), columns,
+    ApplyResult result = m_session->data().apply(delta(QStringLiteral("pKh"), columns,
                                                 {inserted({10, QStringLiteral("K10"), QStringLiteral("乙"), -1, QStringLiteral("x")})}));
     QVERIFY(result.committed);
     QVERIFY(result.refused.isEmpty());
@@ -302,18 +304,18 @@ void SessionTest::applyWritesRereadsAndLogs()
     // Only changed columns of the table are written; the computed one is left out.
     RowChange change = modified({10, QStringLiteral("K10"), QStringLiteral("乙"), 1, QStringLiteral("x")},
                                 {10, QStringLiteral("K11"), QStringLiteral("乙"), 1, QStringLiteral("y")});
-    result = m_session->apply(delta(QStringLiteral("pKh"), columns, {change}));
+    result = m_session->data().apply(delta(QStringLiteral("pKh"), columns, {change}));
     QVERIFY(result.committed && result.refused.isEmpty());
     QCOMPARE(result.written[0].value(result.columns.indexOf(QStringLiteral("BH"))).toString(), QStringLiteral("K11"));
     QVERIFY(m_install->context->log().text().contains(QStringLiteral("update KH set BH = ? where ID IS ?")));
 
-    result = m_session->apply(delta(QStringLiteral("pKh"), columns, {deleted({10, QStringLiteral("K11"), QStringLiteral("乙"), 1, QString()})}));
+    result = m_session->data().apply(delta(QStringLiteral("pKh"), columns, {deleted({10, QStringLiteral("K11"), QStringLiteral("乙"), 1, QString()})}));
     QVERIFY(result.committed && result.refused.isEmpty());
     QVERIFY(result.written[0].isEmpty());
     QCOMPARE(count(*m_session, QStringLiteral("select count(*) from KH where ID = 10")), 0);
 
     // A row the locator cannot find is refused with a clear message.
-    result = m_session->apply(delta(QStringLiteral("pKh"), columns, {deleted({10, QStringLiteral("K11"), QStringLiteral("乙"), 1, QString()})}));
+    result = m_session->data().apply(delta(QStringLiteral("pKh"), columns, {deleted({10, QStringLiteral("K11"), QStringLiteral("乙"), 1, QString()})}));
     QVERIFY(!result.committed);
     QCOMPARE(result.refused.size(), 1);
     QCOMPARE(result.refused[0].message, kNotFound);
@@ -344,7 +346,7 @@ void SessionTest::applyRollsBackOverErrorLimit()
                                  inserted({3, QStringLiteral("名称超过十二个字符的地区名称")}),       // too long: refused by the database
                                  deleted({99, QStringLiteral("无")})},                               // nothing to delete
                                 maxErrors);
-    ApplyResult result = session->apply(changes);
+    ApplyResult result = session->data().apply(changes);
     QCOMPARE(result.committed, committed);
     QCOMPARE(result.refused.size(), 2);
     QCOMPARE(result.refused[0].change, 2);
@@ -360,7 +362,7 @@ void SessionTest::applyRollsBackOverErrorLimit()
         Delta retry = changes;
         retry.changes.removeAt(3);
         retry.changes[2].newValues[1] = QStringLiteral("三");
-        result = session->apply(retry);
+        result = session->data().apply(retry);
         QVERIFY(result.committed);
         QCOMPARE(count(*session, QStringLiteral("select count(*) from DQ")), 3);
     }
@@ -371,7 +373,7 @@ void SessionTest::applyLocatesNullsAndAuditFlags()
     const QStringList desktop = {QStringLiteral("gName"), QStringLiteral("cName")};
     execute(*m_session, QStringLiteral("insert into AppGroupDesktopClass (gName, cName) values ('组', NULL)"));
     execute(*m_session, QStringLiteral("insert into AppGroupDesktopClass (gName, cName) values ('组', '类')"));
-    ApplyResult result = m_session->apply(delta(QStringLiteral("pAppGroupDesktopClass"), desktop, {deleted({QStringLiteral("组"), QVariant()})}));
+    ApplyResult result = m_session->data().apply(delta(QStringLiteral("pAppGroupDesktopClass"), desktop, {deleted({QStringLiteral("组"), QVariant()})}));
     QVERIFY(result.committed);
     QVERIFY(result.refused.isEmpty());
     const RowSet left = fetch(*m_session, QStringLiteral("pAppGroupDesktopClass"));
@@ -382,7 +384,7 @@ void SessionTest::applyLocatesNullsAndAuditFlags()
     execute(*m_session, QStringLiteral("insert into CGDDZB (ID, DJBH, BZ, uFlag) values (5, 'CD0005', '原', 0)"));
     const QStringList header = {QStringLiteral("ID"), QStringLiteral("BZ"), QStringLiteral("uFlag")};
     execute(*m_session, QStringLiteral("update CGDDZB set uFlag = 1 where ID = 5"));
-    result = m_session->apply(delta(QStringLiteral("pCgddzb"), header,
+    result = m_session->data().apply(delta(QStringLiteral("pCgddzb"), header,
                                     {modified({5, QStringLiteral("原"), 0}, {5, QStringLiteral("改"), 0})}));
     QVERIFY(!result.committed);
     QCOMPARE(result.refused.size(), 1);
@@ -397,7 +399,7 @@ void SessionTest::applyRefusesAmbiguousLocator()
     // pHpCkXx writes CK and locates by MC, which two warehouses share here.
     execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, '同名')"));
     execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (2, 2, '同名')"));
-    const ApplyResult result = m_session->apply(delta(QStringLiteral("pHpCkXx"), {QStringLiteral("MC"), QStringLiteral("JCS")},
+    const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pHpCkXx"), {QStringLiteral("MC"), QStringLiteral("JCS")},
                                                       {deleted({QStringLiteral("同名"), 0.0})}, -1));
     QCOMPARE(result.refused.size(), 1);
     QVERIFY(result.refused[0].message.contains(QStringLiteral("多条记录")));
@@ -407,7 +409,7 @@ void SessionTest::applyRefusesAmbiguousLocator()
 void SessionTest::applyAutonumber()
 {
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("TableName"), QStringLiteral("ColumnName"), QStringLiteral("IsShow")};
-    const ApplyResult result = m_session->apply(delta(QStringLiteral("pTableColumns"), columns,
+    const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pTableColumns"), columns,
                                                       {inserted({QVariant(), QStringLiteral("T"), QStringLiteral("A"), 1}),
                                                        inserted({QVariant(), QStringLiteral("T"), QStringLiteral("B"), 0})}));
     QVERIFY(result.committed);
@@ -440,7 +442,7 @@ void SessionTest::appUserLocatesByIdAndChangedColumns()
     RowChange change = modified({7, QStringLiteral("u7"), QStringLiteral("用户"), QStringLiteral("pw"), QStringLiteral("组")},
                                 {7, QStringLiteral("u7"), QStringLiteral("新名"), QStringLiteral("pw"), QStringLiteral("组")});
     change.changed = {false, false, true, false, false};
-    const ApplyResult result = m_session->apply(delta(QStringLiteral("pAppUser"), columns, {change}));
+    const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pAppUser"), columns, {change}));
     QCOMPARE(result.refused.size(), refused ? 1 : 0);
     const RowSet row = fetch(*m_session, QStringLiteral("pTmp"), QStringLiteral("select uName, uPassword from AppUser where ID = 7"));
     QCOMPARE(row.rows[0][0].toString(), refused ? QStringLiteral("别人") : QStringLiteral("新名"));
@@ -454,12 +456,12 @@ void SessionTest::appLogRowsCannotBeChanged()
     const QStringList columns = {QStringLiteral("uName"), QStringLiteral("cName"), QStringLiteral("CZ"),
                                  QStringLiteral("RQ"), QStringLiteral("SJ")};
     const Row row = {QStringLiteral("系统管理员"), QStringLiteral("PC1"), QStringLiteral("登录"), QStringLiteral("2024-03-05"), QStringLiteral("09:30")};
-    ApplyResult result = m_session->apply(delta(QStringLiteral("pAppLog"), columns, {inserted(row)}));
+    ApplyResult result = m_session->data().apply(delta(QStringLiteral("pAppLog"), columns, {inserted(row)}));
     QVERIFY(result.committed);
 
     Row changedRow = row;
     changedRow[2] = QStringLiteral("篡改");
-    result = m_session->apply(delta(QStringLiteral("pAppLog"), columns, {modified(row, changedRow), deleted(row)}, -1));
+    result = m_session->data().apply(delta(QStringLiteral("pAppLog"), columns, {modified(row, changedRow), deleted(row)}, -1));
     QCOMPARE(result.refused.size(), 2);
     QVERIFY(result.refused[0].message.contains(QStringLiteral("pAppLog")));
     const RowSet log = fetch(*m_session, QStringLiteral("pAppLog"));
@@ -487,7 +489,7 @@ void SessionTest::connectActRefusesUnsafeCodes()
 {
     QFETCH(QString, code);
     auto session = m_install->context->newSession();
-    QCOMPARE(session->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()}).toInt(), -1);
+    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()}).toInt(), -1);
     QVERIFY(!errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
 }
 
@@ -495,35 +497,35 @@ void SessionTest::connectActIsLazy()
 {
     auto session = m_install->context->newSession();
     QVERIFY(!errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
-    QCOMPARE(session->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("missing"), QString(), QString()}).toInt(), 0);
+    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("missing"), QString(), QString()}).toInt(), 0);
     QVERIFY(errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).contains(QStringLiteral("missing")));
     // Pointing it again at a real account set works.
-    QCOMPARE(session->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("t1"), QString(), QString()}).toInt(), 0);
+    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("t1"), QString(), QString()}).toInt(), 0);
     QVERIFY(errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
 }
 
 void SessionTest::getAccounts()
 {
-    QCOMPARE(m_session->call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), 0);
+    QCOMPARE(m_session->data().call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), 0);
 
     TestInstall empty;
     auto session = empty.context->newSession();
     execute(*session, QStringLiteral("delete from Act_LMSys"), {}, QStringLiteral("dspAccounts"));
-    QCOMPARE(session->call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
+    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
 
     QFile::remove(empty.dataPath(QStringLiteral("LmSys.mdb")));
     auto unreadable = empty.context->newSession();
-    QCOMPARE(unreadable->call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
+    QCOMPARE(unreadable->data().call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
 }
 
 void SessionTest::serverDates()
 {
     const FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9)));
-    QCOMPARE(m_session->call(Module::Datas, QStringLiteral("GetServerDate"), {}).toString(), QStringLiteral("2024-03-05"));
-    QCOMPARE(m_session->call(Module::Datas, QStringLiteral("GetServerDateTime"), {}).toString(),
+    QCOMPARE(m_session->data().call(Module::Datas, QStringLiteral("GetServerDate"), {}).toString(), QStringLiteral("2024-03-05"));
+    QCOMPARE(m_session->data().call(Module::Datas, QStringLiteral("GetServerDateTime"), {}).toString(),
              QStringLiteral("2024-03-05 21:07:09"));
-    QVERIFY(!errorOf([&] { m_session->call(Module::DatasBb, QStringLiteral("GetServerDate"), {}); }).isEmpty());
-    QVERIFY(!errorOf([&] { m_session->call(Module::Datas, QStringLiteral("NoSuchMethod"), {}); }).isEmpty());
+    QVERIFY(!errorOf([&] { m_session->data().call(Module::DatasBb, QStringLiteral("GetServerDate"), {}); }).isEmpty());
+    QVERIFY(!errorOf([&] { m_session->data().call(Module::Datas, QStringLiteral("NoSuchMethod"), {}); }).isEmpty());
 }
 
 void SessionTest::setFilter()
@@ -532,7 +534,7 @@ void SessionTest::setFilter()
     execute(*session, QStringLiteral("insert into ZH (ID, MC) values (1, '现金')"));
     execute(*session, QStringLiteral("insert into ZH (ID, MC) values (2, '银行')"));
 
-    session->call(Module::Datas, QStringLiteral("SetFilter"), {QVariant(QVariantList{QStringLiteral("Zh"), QStringLiteral("ID > 1")})});
+    session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QVariant(QVariantList{QStringLiteral("Zh"), QStringLiteral("ID > 1")})});
     RowSet rows = fetch(*session, QStringLiteral("pZh"));
     QCOMPARE(rows.rows.size(), 1);
     QCOMPARE(value(rows, 0, QStringLiteral("MC")).toString(), QStringLiteral("银行"));
@@ -541,14 +543,14 @@ void SessionTest::setFilter()
 
     // The report module keeps filters of its own datasets.
     const QString report = QStringLiteral("select ID, MC from ZH order by ID;");
-    session->call(Module::DatasBb, QStringLiteral("SetFilter"), {QStringLiteral("XjyhMx"), QStringLiteral("MC = '现金'")});
+    session->data().call(Module::DatasBb, QStringLiteral("SetFilter"), {QStringLiteral("XjyhMx"), QStringLiteral("MC = '现金'")});
     rows = fetch(*session, QStringLiteral("pXjyhMx"), report, {}, Module::DatasBb);
     QCOMPARE(rows.rows.size(), 1);
     QCOMPARE(fetch(*session, QStringLiteral("pSzMx"), report, {}, Module::DatasBb).rows.size(), 2);
 
-    session->call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("Zh"), QString()});
+    session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("Zh"), QString()});
     QCOMPARE(fetch(*session, QStringLiteral("pZh")).rows.size(), 2);
-    QVERIFY(errorOf([&] { session->call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("NoSuchSet"), QStringLiteral("1 = 1")}); })
+    QVERIFY(errorOf([&] { session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("NoSuchSet"), QStringLiteral("1 = 1")}); })
                 .contains(QStringLiteral("NoSuchSet")));
 }
 
@@ -583,21 +585,69 @@ void SessionTest::encodedFetchIsTheFetchEncoded()
     execute(*session, QStringLiteral("insert into ZH (ID, MC) values (1, '现金')"));
     execute(*session, QStringLiteral("insert into ZH (ID, MC) values (2, '银行')"));
     if (!filter.isEmpty())
-        session->call(Module::Datas, QStringLiteral("SetFilter"), {datasCatalogue().find(provider)->dataset, filter});
+        session->data().call(Module::Datas, QStringLiteral("SetFilter"), {datasCatalogue().find(provider)->dataset, filter});
 
     FetchRequest request;
     request.provider = provider;
     request.commandText = text;
-    auto *encoded = dynamic_cast<EncodedFetch *>(session.get());
-    QVERIFY(encoded);
+    Session &data = session->data();
     QByteArray bytes;
-    const QString error = errorOf([&] { bytes = encoded->fetchEncoded(request); });
-    QCOMPARE(error, errorOf([&] { session->fetch(request); }));
+    const QString error = errorOf([&] { bytes = data.fetchEncoded(request); });
+    QCOMPARE(error, errorOf([&] { data.fetch(request); }));
     if (!error.isEmpty())
         return;
-    const RowSet rows = session->fetch(request);
-    QCOMPARE(bytes, wire::encodeRowSet(rows));
-    QVERIFY(wire::decodeRowSet(bytes) == rows);
+    const FetchPacket packet = data.fetch(request);
+    QCOMPARE(packet.cursor, 0);
+    QCOMPARE(bytes, wire::encodeFetchPacket(packet));
+    QVERIFY(wire::decodeFetchPacket(bytes) == packet);
+}
+
+void SessionTest::fetchLeavesNoCursor()
+{
+    FetchRequest request;
+    request.provider = QStringLiteral("pTmp");
+    request.commandText = QStringLiteral("select * from AppUser");
+    request.packetSize = 1;
+    QCOMPARE(m_session->data().fetch(request).cursor, 0);
+    QCOMPARE(errorOf([&] { m_session->data().fetchMore(1, -1); }), QStringLiteral("查询游标已关闭，请重新打开数据集"));
+    m_session->data().closeCursor(1);
+}
+
+void SessionTest::login_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("built-in administrator, empty password") << "SYS" << "" << int(LoginResult::LoggedIn);
+    QTest::newRow("code in another case") << "sys" << "" << int(LoginResult::LoggedIn);
+    QTest::newRow("password set") << "pw" << "秘密" << int(LoginResult::LoggedIn);
+    QTest::newRow("password in another case") << "pw" << "秘密X" << int(LoginResult::WrongPassword);
+    QTest::newRow("no password stored, empty given") << "nopw" << "" << int(LoginResult::LoggedIn);
+    QTest::newRow("no password stored, text given") << "nopw" << "x" << int(LoginResult::WrongPassword);
+    QTest::newRow("wrong password") << "SYS" << "x" << int(LoginResult::WrongPassword);
+    QTest::newRow("no such user") << "nobody" << "" << int(LoginResult::NoSuchUser);
+}
+
+void SessionTest::login()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, outcome);
+    static int sets = 0;
+    auto session = connectedSession(*m_install->context, QStringLiteral("login%1").arg(++sets));
+    execute(*session, QStringLiteral("insert into AppUser (ID, uCode, uName, uPassword, gName) values (2, 'pw', '甲', '秘密', '组')"));
+    execute(*session, QStringLiteral("insert into AppUser (ID, uCode, uName, uPassword, gName) values (3, 'nopw', '乙', NULL, '组')"));
+
+    const LoginResult result = session->data().login(user, password);
+    QCOMPARE(int(result.outcome), outcome);
+    if (result.outcome != LoginResult::LoggedIn) {
+        QVERIFY(result.user.rows.isEmpty());
+        return;
+    }
+    QCOMPARE(result.user.rows.size(), 1);
+    QCOMPARE(value(result.user, 0, QStringLiteral("uCode")).toString().toLower(), user.toLower());
+    QCOMPARE(result.user.columnIndex(QStringLiteral("uPassword")), -1);
+    QVERIFY(result.user.columnIndex(QStringLiteral("gName")) >= 0);
 }
 
 void SessionTest::reportModuleUsesOwnAccountSet()
@@ -641,7 +691,7 @@ void SessionTest::batchIsAllOrNothing()
         return step;
     };
 
-    BatchResult result = session->batch({applyStep({inserted({1, QStringLiteral("一")})}),
+    BatchResult result = session->data().batch({applyStep({inserted({1, QStringLiteral("一")})}),
                                          executeStep(QStringLiteral("update DQ set MC = '壹' where ID = 1"), true)});
     QVERIFY2(result.committed, qPrintable(result.error));
     QCOMPARE(result.rowsAffected, QList<qint64>{1});
@@ -655,7 +705,7 @@ void SessionTest::batchIsAllOrNothing()
         {"refused row, even without an error limit", applyStep({deleted({42, QStringLiteral("无")})})},
         {"guard refuses", executeStep(QStringLiteral("update DQ"), false)},
     };
-    result = session->batch({executeStep(QStringLiteral("update DQ set MC = 'x' where ID = 99"), true),
+    result = session->data().batch({executeStep(QStringLiteral("update DQ set MC = 'x' where ID = 99"), true),
                              applyStep({inserted({3, QStringLiteral("三")})})});
     QVERIFY(!result.committed);
     QCOMPARE(result.applies.size(), 1);
@@ -663,7 +713,7 @@ void SessionTest::batchIsAllOrNothing()
     QVERIFY(result.applies[0].written[0].isEmpty());
 
     for (const Failing &failing : failures) {
-        result = session->batch({applyStep({inserted({2, QStringLiteral("二")})}),
+        result = session->data().batch({applyStep({inserted({2, QStringLiteral("二")})}),
                                  executeStep(QStringLiteral("update DQ set MC = '一一' where ID = 1"), true), failing.last});
         QVERIFY2(!result.committed, failing.name);
         QVERIFY2(!result.error.isEmpty(), failing.name);
@@ -676,7 +726,7 @@ void SessionTest::batchIsAllOrNothing()
 
     // A committed batch is reported as committed, even when a later step dropped the table
     // an earlier one wrote to.
-    result = session->batch({applyStep({inserted({4, QStringLiteral("四")})}), executeStep(QStringLiteral("drop table DQ"), false)});
+    result = session->data().batch({applyStep({inserted({4, QStringLiteral("四")})}), executeStep(QStringLiteral("drop table DQ"), false)});
     QVERIFY2(result.committed, qPrintable(result.error));
     QVERIFY(result.applies[0].committed);
     QCOMPARE(fetch(*session, QStringLiteral("pTmp"), QStringLiteral("select count(*) from sqlite_master where name = 'DQ'")).rows[0][0].toLongLong(), 0);

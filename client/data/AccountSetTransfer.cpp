@@ -1,4 +1,4 @@
-#include "platform/remote/AccountSetTransfer.h"
+#include "client/data/AccountSetTransfer.h"
 
 #include "platform/remote/Protocol.h"
 
@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace lm::remote {
+namespace lm::client {
 
-void backupToFile(RemoteService &service, const QString &code, const QString &filePath)
+using remote::DefaultChunkBytes;
+
+void backupToFile(remote::AccountSetService &service, const QString &code, const QString &filePath)
 {
     if (QFileInfo::exists(filePath))
         throw DataError(QStringLiteral("文件 %1 已存在").arg(filePath));
@@ -40,7 +42,7 @@ void backupToFile(RemoteService &service, const QString &code, const QString &fi
         throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, file.errorString()));
 }
 
-void restoreFromFile(RemoteService &service, const QString &filePath, const AccountSetInfo &target)
+void restoreFromFile(remote::AccountSetService &service, const QString &filePath, const remote::AccountSetInfo &target)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -55,4 +57,4 @@ void restoreFromFile(RemoteService &service, const QString &filePath, const Acco
     service.finishRestore();
 }
 
-} // namespace lm::remote
+} // namespace lm::client

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/remote/AccountSetService.h"
+#include "platform/remote/DataService.h"
+
+namespace lm::remote {
+
+// One client's session on a server, as both ends hold it: its data calls and its account-set
+// calls, which share the session's state (the chosen account set, the logged-in user, the
+// administrator password). The server's session factory makes one per connection; the
+// client's socket proxy is one for the session it reaches over the wire.
+class ServedSession
+{
+public:
+    virtual ~ServedSession() = default;
+
+    virtual DataService &data() = 0;
+    virtual AccountSetService &accountSets() = 0;
+};
+
+} // namespace lm::remote
