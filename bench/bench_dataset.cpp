@@ -54,6 +54,9 @@ Setup &setup()
     g_setup->connection->open();
     if (g_setup->connection->connectAct(QStringLiteral("001")) != 0)
         qFatal("ConnectAct failed");
+    if (g_setup->connection->session().data().login(QStringLiteral("SYS"), QString()).outcome
+        != remote::LoginResult::LoggedIn)
+        qFatal("SYS could not log in");
     g_setup->data = std::make_unique<TData>(*g_setup->connection);
     TData &data = *g_setup->data;
     execute(data, QStringLiteral(
@@ -113,8 +116,11 @@ void dataSetOpen(benchmark::State &state)
     double held = 0;
     for (auto _ : state) {
         lines.open();
-        if (lines.recordCount() != LineCount)
+        lines.fetchAll();
+        if (lines.recordCount() != LineCount) {
             state.SkipWithError("wrong row count");
+            break;
+        }
         state.PauseTiming();
         held = peakResidentMB();
         lines.close();

@@ -1,9 +1,12 @@
 // Figures for the client/server link, each printed beside what it is compared to:
-// - fetching 100,000 voucher lines through LmServer into client rows, against the sqlite3
-//   command-line tool running the same query on the same file (target: at most 2x);
+// - fetching 100,000 voucher lines through LmServer into client rows, in packets as large as
+//   the server allows, against the sqlite3 command-line tool running the same query on the
+//   same file (target: at most 1.5x);
 // - saving a voucher (header + 5 lines in one batch) through LmServer, against the same
 //   inserts in one transaction on the bare engine (target: at least 50% of its rate);
-// - the server's memory per idle connection.
+// - the server's memory per idle connection;
+// - the server's memory while four clients each read a large result slowly, 50 rows a
+//   packet, against the size of one such result (bounded by the packets, not the results).
 
 #include "platform/remote/RemoteClient.h"
 #include "server/app/testing/ServerProcess.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,6 +43,17 @@ struct Setup
 };
 
 Setup *g_setup = nullptr;
+
+// A client logged in on the demo account set as SYS.
+std::unique_ptr<RemoteClient> loggedIn(quint16 port)
+{
+    auto client = std::make_unique<RemoteClient>();
+    client->connectToServer(QStringLiteral("127.0.0.1"), port);
+    client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+    if (client->login(QStringLiteral("SYS"), QString()).outcome != LoginResult::LoggedIn)
+        qFatal("SYS could not log in");
+    return client;
+}
 QMap<QString, double> g_msPerIteration;
 
 void fillLines(const QString &path)
@@ -64,9 +79,7 @@ Setup &setup()
         fillLines(g_setup->accountSet);
         if (!g_setup->server->start())
             qFatal("LmServer did not start: %s", qPrintable(g_setup->server->errorString()));
-        g_setup->client = std::make_unique<RemoteClient>();
-        g_setup->client->connectToServer(QStringLiteral("127.0.0.1"), g_setup->server->port());
-        g_setup->client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+        g_setup->client = loggedIn(g_setup->server->port());
     }
     return *g_setup;
 }
@@ -206,28 +219,81 @@ void idleConnectionMemory(benchmark::State &state)
     const int connections = 200;
     for (auto _ : state) {
         ServerProcess server;
-        if (!server.start())
+        // The connections measured and the first one beside them.
+        if (!server.start({}, {QStringLiteral("--max-connections"), QString::number(connections + 1)}))
             qFatal("LmServer did not start");
         const qint64 pid = server.process().processId();
         // A first connection, so that what every session shares is already loaded.
-        RemoteClient warmup;
-        warmup.connectToServer(QStringLiteral("127.0.0.1"), server.port());
-        warmup.call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
-        warmup.fetch({Module::Datas, QStringLiteral("pZh"), {}, {}, -1});
+        const auto warmup = loggedIn(server.port());
+        warmup->fetch({Module::Datas, QStringLiteral("pZh"), {}, {}, -1});
         const qint64 before = residentKiB(pid);
         std::vector<std::unique_ptr<RemoteClient>> clients;
         for (int i = 0; i < connections; ++i) {
-            auto client = std::make_unique<RemoteClient>();
-            client->connectToServer(QStringLiteral("127.0.0.1"), server.port());
+            std::unique_ptr<RemoteClient> client;
             if (openAccountSet) {
-                client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+                client = loggedIn(server.port());
                 client->fetch({Module::Datas, QStringLiteral("pZh"), {}, {}, -1});
+            } else {
+                client = std::make_unique<RemoteClient>();
+                client->connectToServer(QStringLiteral("127.0.0.1"), server.port());
             }
             clients.push_back(std::move(client));
         }
         const double perConnection = double(residentKiB(pid) - before) / connections;
         state.counters["KiB_per_connection"] = perConnection;
         g_msPerIteration[openAccountSet ? QStringLiteral("KiB open") : QStringLiteral("KiB idle")] = perConnection;
+    }
+}
+
+// Four clients each open a large result (every line with a 1,000-character column, about
+// 120 MB) and read it 50 rows a packet, taking turns and pausing between packets; the
+// server's resident memory is sampled after every round.
+void slowReadersMemory(benchmark::State &state)
+{
+    constexpr int Readers = 4;
+    constexpr int Rounds = 40;
+    constexpr int PacketRows = 50;
+    const QString wideLines = LinesQuery.section(QStringLiteral(" from "), 0, 0)
+                              + QStringLiteral(", hex(zeroblob(500)) as Pad from ") + LinesQuery.section(QStringLiteral(" from "), 1);
+    for (auto _ : state) {
+        Setup &s = setup();
+        const qint64 pid = s.server->process().processId();
+        std::vector<std::unique_ptr<RemoteClient>> readers;
+        for (int i = 0; i < Readers; ++i)
+            readers.push_back(loggedIn(s.server->port()));
+        const qint64 before = residentKiB(pid);
+        qint64 peak = before;
+        qint64 rowBytes = 0;
+        QList<qint64> cursors;
+        for (auto &reader : readers) {
+            FetchRequest request;
+            request.provider = QStringLiteral("pFykz");
+            request.commandText = wideLines;
+            request.packetSize = PacketRows;
+            const FetchPacket first = reader->fetch(request);
+            cursors << first.cursor;
+            if (!rowBytes && !first.rows.rows.isEmpty()) {
+                for (const QVariant &value : first.rows.rows.first())
+                    rowBytes += value.typeId() == QMetaType::QString ? value.toString().toUtf8().size() : 8;
+            }
+        }
+        for (int round = 0; round < Rounds; ++round) {
+            for (int i = 0; i < Readers; ++i) {
+                const FetchPacket packet = readers[i]->fetchMore(cursors[i], PacketRows);
+                if (packet.cursor == 0)
+                    qFatal("the result ended early");
+            }
+            QThread::msleep(25);
+            peak = qMax(peak, residentKiB(pid));
+        }
+        for (int i = 0; i < Readers; ++i)
+            readers[i]->closeCursor(cursors[i]);
+        const double resultKiB = double(rowBytes) * LineCount / 1024.0;
+        state.counters["peak_growth_KiB"] = double(peak - before);
+        state.counters["one_result_KiB"] = resultKiB;
+        g_msPerIteration[QStringLiteral("KiB readers")] = double(peak - before);
+        g_msPerIteration[QStringLiteral("KiB result")] = resultKiB;
+        g_msPerIteration[QStringLiteral("KiB server")] = double(peak);
     }
 }
 
@@ -240,6 +306,7 @@ BENCHMARK(saveVoucherThroughServer)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(saveVoucherBareEngine)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(trivialCallThroughServer)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(idleConnectionMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(slowReadersMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -255,7 +322,7 @@ int main(int argc, char **argv)
     out << "\nComparison\n";
     if (m.contains("fetch server") && m.contains("fetch sqlite3"))
         out << QString::asprintf("  fetch %d voucher lines into client rows: LmServer %.0f ms, sqlite3 tool %.0f ms, "
-                                 "ratio %.2fx (target <= 2x); bare engine %.0f ms\n",
+                                 "ratio %.2fx (target <= 1.5x); bare engine %.0f ms\n",
                                  LineCount, m["fetch server"], m["fetch sqlite3"], m["fetch server"] / m["fetch sqlite3"],
                                  m.value("fetch engine"));
     if (m.contains("save server") && m.contains("save engine"))
@@ -267,6 +334,10 @@ int main(int argc, char **argv)
     if (m.contains("KiB idle"))
         out << QString::asprintf("  server memory per connection: %.0f KiB after the handshake, %.0f KiB with an account set "
                                  "open and one fetch done\n", m["KiB idle"], m.value("KiB open"));
+    if (m.contains("KiB readers"))
+        out << QString::asprintf("  four clients reading a %.0f MiB result each, 50 rows a packet: the server grew by %.0f KiB "
+                                 "(resident %.0f MiB at most)\n",
+                                 m["KiB result"] / 1024, m["KiB readers"], m["KiB server"] / 1024);
     delete g_setup;
     return 0;
 }

@@ -69,6 +69,8 @@ void connectTo(ClientConnection &connection, const Options &options)
     connection.open();
     if (connection.connectAct(options.account) != 0)
         throw DataError(QStringLiteral("帐套%1打不开").arg(options.account));
+    if (connection.session().data().login(QStringLiteral("SYS"), QString()).outcome != remote::LoginResult::LoggedIn)
+        throw DataError(QStringLiteral("SYS 不能登录帐套%1").arg(options.account));
 }
 
 remote::BatchStep insertStep(const QString &provider, const QStringList &columns, const QList<Row> &rows)

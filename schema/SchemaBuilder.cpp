@@ -31,7 +31,7 @@ QByteArray resource(const char *name)
 {
     QFile file(QStringLiteral(":/schema/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Missing schema resource %1").arg(file.fileName()));
+        throw DataError(QStringLiteral("缺少数据库结构资源 %1").arg(file.fileName()));
     return file.readAll();
 }
 
@@ -45,7 +45,7 @@ void makeParentFolder(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw DataError(QStringLiteral("Cannot create folder %1").arg(folder));
+        throw DataError(QStringLiteral("无法创建文件夹 %1").arg(folder));
 }
 
 // Moves a finished file over path in one step, so that readers see the old file or the new
@@ -55,7 +55,7 @@ void replaceFile(const QString &from, const QString &path)
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(path).toStdString(), error);
     if (error)
-        throw DataError(QStringLiteral("Cannot move %1 to %2: %3")
+        throw DataError(QStringLiteral("无法将 %1 移到 %2（%3）")
                             .arg(from, path, QString::fromLocal8Bit(error.message().c_str())));
 }
 
@@ -131,7 +131,7 @@ void writeDemoScript(const QString &path)
     makeParentFolder(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(resource("demo.txt")) < 0 || !file.commit())
-        throw DataError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw DataError(QStringLiteral("无法写入文件 %1（%2）").arg(path, file.errorString()));
 }
 
 } // namespace

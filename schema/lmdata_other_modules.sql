@@ -1,5 +1,6 @@
--- Account-set database LmData.mdb: tables of other modules. The server publishes them but
--- this client never opens them; their layouts are ours.
+-- Account-set database LmData.mdb: tables of the modules this client does not open
+-- (production, fixed assets, property, personnel, payroll, office, retail, catering). Every
+-- account set has them so that the server can publish them.
 --
 -- Storage conventions: see lmdata_system.sql.
 

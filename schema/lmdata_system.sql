@@ -1,12 +1,15 @@
 -- Account-set database LmData.mdb: users, rights, menus, log, layouts, numbering, company settings.
 --
--- Storage conventions shared by every table (the server's engine reads the declared types):
---   text(n)  VARCHAR(n) COLLATE NOCASE with a length check: over-long values are refused, never cut
---   memo     TEXT COLLATE NOCASE
---   Yes/No   BOOLEAN holding 0/1; NULL becomes 0 and a written -1 (True elsewhere) becomes 1
---   date     DATE holding 'yyyy-mm-dd'; date-time DATETIME holding 'yyyy-mm-dd hh:mm:ss', or
---            'yyyy-mm-dd' at midnight so that it compares equal to the date
---   Long     INTEGER; 16-bit SMALLINT; Double, Currency and Decimal DOUBLE; OLE Object BLOB
+-- Storage conventions shared by every table (the server's engine reads the declared types and
+-- gives each column its field type):
+--   String    VARCHAR(n) COLLATE NOCASE with a length check: over-long values are refused, never cut
+--   Memo      TEXT COLLATE NOCASE
+--   Boolean   BOOLEAN holding 0/1; NULL becomes 0 and a -1 written for true becomes 1
+--   Date      DATE holding 'yyyy-mm-dd'; DateTime DATETIME holding 'yyyy-mm-dd hh:mm:ss', or
+--             'yyyy-mm-dd' at midnight so that it compares equal to the date
+--   Integer   INTEGER, or SMALLINT where values stay small (keys of short lists, order numbers)
+--   Float     DOUBLE: amounts, prices and quantities alike
+--   Blob      BLOB (pictures)
 -- Keys: an ID column is NOT NULL UNIQUE rather than INTEGER PRIMARY KEY, which would invent a
 -- value for a row written without one; lines are keyed by (ZBID, HH), headers also by DJBH.
 -- Only built-in collations: the standard sqlite3 tool must be able to open every file.

@@ -10,6 +10,7 @@ PACKAGES="
   libxlsxwriter-dev libzip-dev
   libbenchmark-dev
   fonts-wqy-zenhei fontconfig tzdata
+  pandoc
   xvfb xauth
 "
 

@@ -10,24 +10,42 @@ namespace lm::client {
 
 using remote::DefaultChunkBytes;
 
-void backupToFile(remote::AccountSetService &service, const QString &code, const QString &filePath)
+namespace {
+
+bool goOn(const TransferProgress &progress, qint64 done, qint64 total)
+{
+    return !progress || progress(done, total);
+}
+
+[[noreturn]] void cannotWrite(const QString &filePath, const QString &reason)
+{
+    throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, reason));
+}
+
+} // namespace
+
+bool backupToFile(remote::AccountSetService &service, const QString &code, const QString &filePath,
+                  const TransferProgress &progress)
 {
     if (QFileInfo::exists(filePath))
         throw DataError(QStringLiteral("文件 %1 已存在").arg(filePath));
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, file.errorString()));
+        cannotWrite(filePath, file.errorString());
 
     const qint64 size = service.beginBackup(code);
+    bool complete = true;
     try {
         qint64 offset = 0;
-        while (offset < size) {
+        complete = goOn(progress, 0, size);
+        while (complete && offset < size) {
             const QByteArray chunk = service.backupChunk(offset, int(qMin<qint64>(DefaultChunkBytes, size - offset)));
             if (chunk.isEmpty())
                 throw DataError(QStringLiteral("备份数据在 %1 字节处中断（应有 %2 字节）").arg(offset).arg(size));
             if (file.write(chunk) != chunk.size())
-                throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, file.errorString()));
+                cannotWrite(filePath, file.errorString());
             offset += chunk.size();
+            complete = goOn(progress, offset, size);
         }
     } catch (...) {
         try {
@@ -38,22 +56,46 @@ void backupToFile(remote::AccountSetService &service, const QString &code, const
         throw;
     }
     service.endBackup();
+    if (!complete) {
+        file.cancelWriting();
+        return false;
+    }
+    // A file that appeared meanwhile is not replaced either.
+    if (QFileInfo::exists(filePath)) {
+        file.cancelWriting();
+        throw DataError(QStringLiteral("文件 %1 已存在").arg(filePath));
+    }
     if (!file.commit())
-        throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, file.errorString()));
+        cannotWrite(filePath, file.errorString());
+    return true;
 }
 
-void restoreFromFile(remote::AccountSetService &service, const QString &filePath, const remote::AccountSetInfo &target)
+bool uploadBackup(remote::AccountSetService &service, const QString &filePath, const remote::AccountSetInfo &target,
+                  const TransferProgress &progress)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("无法读取文件 %1：%2").arg(filePath, file.errorString()));
     service.beginRestore(target);
+    const qint64 size = file.size();
+    qint64 sent = 0;
+    if (!goOn(progress, sent, size))
+        return false;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(DefaultChunkBytes);
         if (chunk.isEmpty())
             throw DataError(QStringLiteral("无法读取文件 %1：%2").arg(filePath, file.errorString()));
         service.restoreChunk(chunk);
+        sent += chunk.size();
+        if (!goOn(progress, sent, size))
+            return false;
     }
+    return true;
+}
+
+void restoreFromFile(remote::AccountSetService &service, const QString &filePath, const remote::AccountSetInfo &target)
+{
+    uploadBackup(service, filePath, target);
     service.finishRestore();
 }
 

@@ -1,5 +1,6 @@
 #include "client/data/ClientConnection.h"
 
+#include "client/data/AppContext.h"
 #include "client/data/SysConfig.h"
 #include "platform/core/ComputerName.h"
 #include "platform/remote/Protocol.h"
@@ -8,6 +9,28 @@
 #include <QFileInfo>
 
 namespace lm::client {
+
+namespace {
+
+int connectActOn(remote::ServedSession &session, const QString &accountNo)
+{
+    const QVariant result = session.data().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
+                                                {QString(), accountNo, QString(), QString()});
+    bool ok = false;
+    const int value = result.toInt(&ok);
+    return ok ? value : -1;
+}
+
+// A call that was not sent again on the new session: the user gives the command again.
+// Unsaved rows are still pending in their datasets, since a failed apply changes none of them.
+QString notRepeated(const QString &reason)
+{
+    return QStringLiteral("与服务器的连接已断开，已重新连接，但刚才的操作没有完成，请再执行一次"
+                          "（未保存的修改仍然保留）。\n%1")
+        .arg(reason);
+}
+
+} // namespace
 
 ClientConnection::ClientConnection(Connector connector)
     : m_connector(std::move(connector))
@@ -26,6 +49,9 @@ void ClientConnection::open()
 void ClientConnection::close()
 {
     m_session.reset();
+    m_accountNo.clear();
+    m_loggedIn = false;
+    m_lost = false;
 }
 
 remote::ServedSession &ClientConnection::session() const
@@ -37,11 +63,70 @@ remote::ServedSession &ClientConnection::session() const
 
 int ClientConnection::connectAct(const QString &accountNo)
 {
-    const QVariant result = session().data().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
-                                           {QString(), accountNo, QString(), QString()});
-    bool ok = false;
-    const int value = result.toInt(&ok);
-    return ok ? value : -1;
+    int result = -1;
+    run(Repeat::Always, [&](remote::ServedSession &session) { result = connectActOn(session, accountNo); });
+    if (result == 0) {
+        m_accountNo = accountNo;
+        m_loggedIn = false;
+    }
+    return result;
+}
+
+QString ClientConnection::reconnectedNotice()
+{
+    return QStringLiteral("与服务器的连接已断开，已重新连接。");
+}
+
+// Which calls go again on the new session. Reads and the session's own set-up (fetch, module
+// methods, ConnectAct, login, the account-set list) are sent again whenever the link broke:
+// twice gives what once gives. A write (apply, execute, batch, account-set changes) is sent
+// again only when the link was known broken before it was sent, for then the server never saw
+// it; when the link breaks after sending, the server may have carried the write out and only
+// the reply was lost, and sending it again could write it twice. Such a write fails with a
+// message: the rows stay pending, and the user saves again once the data shows what happened.
+void ClientConnection::run(Repeat repeat, const std::function<void(remote::ServedSession &)> &call)
+{
+    if (lost()) {
+        reconnect();
+        if (repeat == Repeat::Never)
+            throw ConnectionError(notRepeated(QStringLiteral("原来的会话已随断开的连接结束。")));
+        call(*m_session);
+        if (m_notice)
+            m_notice(reconnectedNotice());
+        return;
+    }
+    remote::ServedSession &current = session();
+    try {
+        call(current);
+        return;
+    } catch (const ConnectionError &e) {
+        reconnect();
+        if (repeat != Repeat::Always)
+            throw ConnectionError(notRepeated(e.message()));
+    }
+    call(*m_session);
+    if (m_notice)
+        m_notice(reconnectedNotice());
+}
+
+// Makes the session again as it stood: a new connection, the remembered account set, the
+// login with what AppContext holds. Until this succeeds, every call tries it again.
+void ClientConnection::reconnect()
+{
+    m_lost = true;
+    m_session.reset();
+    m_session = m_connector(m_host, m_port);
+    if (!m_accountNo.isEmpty() && connectActOn(*m_session, m_accountNo) != 0)
+        throw ConnectionError(QStringLiteral("已重新连接服务器 %1:%2，但无法打开帐套 %3")
+                                  .arg(m_host).arg(m_port).arg(m_accountNo));
+    if (m_loggedIn) {
+        const AppContext &context = appContext();
+        const remote::LoginResult result = m_session->data().login(context.UserCode, context.UserPassword);
+        if (result.outcome != remote::LoginResult::LoggedIn)
+            throw ConnectionError(QStringLiteral("已重新连接服务器 %1:%2，但操作员 %3 不能再次登录")
+                                      .arg(m_host).arg(m_port).arg(context.UserCode));
+    }
+    m_lost = false;
 }
 
 ClientConnection::Connector ClientConnection::tcpConnector()
@@ -62,12 +147,13 @@ ConnectResult connectFromSysConfig(ClientConnection &connection, const QString &
     connection.close();
     try {
         connection.open();
-    } catch (const DataError &) {
-        return {false, QStringLiteral("找不到服务器，请检查本软件包安装目录下面的SysConfig.ini配置文件！")};
+    } catch (const DataError &e) {
+        return {false, QStringLiteral("找不到服务器 %1:%2，请检查本软件包安装目录下面的SysConfig.ini配置文件！\n%3")
+                           .arg(connection.host()).arg(connection.port()).arg(e.message())};
     }
     if (!connection.isOpen()) {
         connection.close();
-        return {false, QStringLiteral("连接服务器错误！")};
+        return {false, QStringLiteral("连接服务器 %1:%2 错误！").arg(connection.host()).arg(connection.port())};
     }
     return {true, {}};
 }

@@ -10,7 +10,9 @@
 namespace lm::client {
 
 // The client's main connection to the server's data module (Cn): a host, a port and, while
-// open, one session on the server.
+// open, one session on the server. The session's state on the server (the account set chosen
+// by ConnectAct, the login) is remembered here, so that a session lost with a server restart
+// can be made again on the next call (see run()).
 class ClientConnection
 {
 public:
@@ -18,6 +20,13 @@ public:
     // the server cannot be reached). Programs connect over TCP; tests may hand out sessions
     // of an in-process server.
     using Connector = std::function<std::unique_ptr<remote::ServedSession>(const QString &host, quint16 port)>;
+
+    // Whether a call may be sent again on a new session after the link broke under it.
+    enum class Repeat {
+        Always, // reads and session set-up: sending them twice changes nothing
+        Unsent, // writes: only when the link was known broken before the call was sent
+        Never,  // steps of the lost session's own work (cursors, transfers): they died with it
+    };
 
     explicit ClientConnection(Connector connector = tcpConnector());
     ~ClientConnection();
@@ -29,22 +38,48 @@ public:
 
     // Throws what the connector throws; afterwards isOpen() tells whether a session exists.
     void open();
+    // Ends the session on purpose: nothing reconnects until open() is called again.
     void close();
     bool isOpen() const { return m_session != nullptr; }
+    // Open, and its link not known to be broken.
+    bool isConnected() const { return m_session && m_session->isConnected(); }
 
     // The open session; throws ConnectionError when the connection is closed.
     remote::ServedSession &session() const;
 
-    // ConnectAct: points the session at an account set; 0 on success, another value on failure.
+    // ConnectAct: points the session at an account set; 0 on success, another value on
+    // failure. A success is remembered for reconnecting.
     int connectAct(const QString &accountNo);
+    // Called with a successful login, which reconnecting repeats with the code and password
+    // of AppContext (held only in memory).
+    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+
+    // What the user is told once when a lost session was made again and the call went on.
+    void setNotice(std::function<void(const QString &)> notice) { m_notice = std::move(notice); }
+    static QString reconnectedNotice();
+
+    // Runs one call on the session. When the link is known broken before the call, or breaks
+    // during it, the session is made again (open, ConnectAct of the remembered account set,
+    // login) and `repeat` decides whether the call is sent again, once. A call that is not
+    // sent again fails with a ConnectionError telling that the connection was restored and
+    // the command should be given again; a reconnect that fails throws its ConnectionError
+    // and is tried again on the next call.
+    void run(Repeat repeat, const std::function<void(remote::ServedSession &)> &call);
 
     static Connector tcpConnector();
 
 private:
+    void reconnect();
+    bool lost() const { return m_lost || (m_session && !m_session->isConnected()); }
+
     Connector m_connector;
     std::unique_ptr<remote::ServedSession> m_session;
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port;
+    QString m_accountNo;
+    bool m_loggedIn = false;
+    bool m_lost = false; // the session broke and making it again failed
+    std::function<void(const QString &)> m_notice;
 };
 
 struct ConnectResult

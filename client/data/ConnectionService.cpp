@@ -4,49 +4,73 @@
 
 namespace lm::client {
 
-remote::DataService &ConnectionService::current() const
-{
-    return m_connection.session().data();
-}
+using Repeat = ClientConnection::Repeat;
 
 remote::FetchPacket ConnectionService::fetch(const remote::FetchRequest &request)
 {
-    return current().fetch(request);
+    remote::FetchPacket packet;
+    m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { packet = s.data().fetch(request); });
+    return packet;
 }
 
 remote::FetchPacket ConnectionService::fetchMore(qint64 cursor, int packetSize)
 {
-    return current().fetchMore(cursor, packetSize);
+    remote::FetchPacket packet;
+    m_connection.run(Repeat::Never, [&](remote::ServedSession &s) { packet = s.data().fetchMore(cursor, packetSize); });
+    return packet;
 }
 
+// A cursor lives in its session: once the link is broken there is nothing left to close, and
+// the next call makes the session again.
 void ConnectionService::closeCursor(qint64 cursor)
 {
-    current().closeCursor(cursor);
+    if (!m_connection.isConnected())
+        return;
+    try {
+        m_connection.session().data().closeCursor(cursor);
+    } catch (const ConnectionError &) {
+    }
 }
 
 remote::ApplyResult ConnectionService::apply(const remote::Delta &delta)
 {
-    return current().apply(delta);
+    remote::ApplyResult result;
+    m_connection.run(Repeat::Unsent, [&](remote::ServedSession &s) { result = s.data().apply(delta); });
+    return result;
 }
 
 qint64 ConnectionService::execute(const remote::ExecuteRequest &request)
 {
-    return current().execute(request);
+    qint64 rows = 0;
+    m_connection.run(Repeat::Unsent, [&](remote::ServedSession &s) { rows = s.data().execute(request); });
+    return rows;
 }
 
 remote::BatchResult ConnectionService::batch(const QList<remote::BatchStep> &steps)
 {
-    return current().batch(steps);
+    remote::BatchResult result;
+    m_connection.run(Repeat::Unsent, [&](remote::ServedSession &s) { result = s.data().batch(steps); });
+    return result;
 }
 
+// Module methods read (GetAccounts, GetServerDate...) or set the session up (SetFilter,
+// ConnectAct): sending them again is harmless. ConnectAct goes through the connection, which
+// remembers the account set it chose.
 QVariant ConnectionService::call(remote::Module module, const QString &method, const QVariantList &args)
 {
-    return current().call(module, method, args);
+    if (method.compare(QLatin1String("ConnectAct"), Qt::CaseInsensitive) == 0 && args.size() > 1)
+        return m_connection.connectAct(args.at(1).toString());
+    QVariant result;
+    m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { result = s.data().call(module, method, args); });
+    return result;
 }
 
 remote::LoginResult ConnectionService::login(const QString &userCode, const QString &password)
 {
-    return current().login(userCode, password);
+    remote::LoginResult result;
+    m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { result = s.data().login(userCode, password); });
+    m_connection.setLoggedIn(result.outcome == remote::LoginResult::LoggedIn);
+    return result;
 }
 
 } // namespace lm::client

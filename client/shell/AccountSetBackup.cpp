@@ -1,43 +1,52 @@
 #include "client/shell/AccountSetBackup.h"
 
+#include "client/data/AccountSetTransfer.h"
 #include "client/data/AppContext.h"
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
 #include "client/shell/AccountSetForms.h"
 #include "client/shell/AccountSetInput.h"
+#include "client/shell/AdministratorRetry.h"
 #include "platform/core/Clock.h"
-#include "platform/remote/Protocol.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Messages.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
+
+#include <memory>
 
 namespace lm::shell {
 
 namespace {
 
+// The transfer's progress in a dialog with a Cancel button, shown once the size is known.
 // Progress in whole kilobytes, so that files above 2 GB still fit the dialog's int range.
 class Progress
 {
 public:
-    Progress(const QString &text, qint64 total, QWidget *parent)
-        : m_dialog(text, QStringLiteral("取消"), 0, int(qMax<qint64>(1, total / 1024)), parent)
+    Progress(const QString &text, QWidget *parent) : m_text(text), m_parent(parent) {}
+
+    client::TransferProgress callback()
     {
-        m_dialog.setWindowTitle(QStringLiteral("请稍候"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setAutoClose(false);
-        m_dialog.setValue(0);
+        return [this](qint64 done, qint64 total) {
+            if (!m_dialog) {
+                m_dialog = std::make_unique<QProgressDialog>(m_text, QStringLiteral("取消"), 0,
+                                                             int(qMax<qint64>(1, total / 1024)), m_parent);
+                m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(0);
+                m_dialog->setAutoClose(false);
+            }
+            m_dialog->setValue(int(done / 1024));
+            return !m_dialog->wasCanceled();
+        };
     }
-    void set(qint64 done) { m_dialog.setValue(int(done / 1024)); }
-    bool cancelled() const { return m_dialog.wasCanceled(); }
 
 private:
-    QProgressDialog m_dialog;
+    QString m_text;
+    QWidget *m_parent;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 void ensureBackupDir(const client::ClientPaths &paths)
@@ -61,57 +70,16 @@ void backupAccountSet(client::ClientConnection &connection, const client::Client
                  QStringLiteral("数据库文件|*.mdb")});
     if (target.isEmpty())
         return;
-    const QString failed = QStringLiteral("备份数据出错！");
     // A backup never replaces a file: an older backup of the same name stays as it was.
-    if (QFileInfo::exists(target)) {
-        widgets::showMessage(accountSetFailure(failed, QStringLiteral("文件已存在：") + target));
-        return;
-    }
-    remote::AccountSetService &service = connection.session().accountSets();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        widgets::showMessage(accountSetFailure(failed, file.errorString()));
-        return;
-    }
-    QString error;
-    bool cancelled = false;
-    bool begun = false;
     try {
-        const qint64 size = service.beginBackup(code);
-        begun = true;
-        Progress progress(QStringLiteral("正在备份数据……"), size, parent);
-        qint64 offset = 0;
-        while (offset < size && !cancelled) {
-            const QByteArray chunk = service.backupChunk(offset, int(qMin<qint64>(remote::DefaultChunkBytes, size - offset)));
-            if (chunk.isEmpty())
-                throw DataError(QStringLiteral("备份数据不完整"));
-            if (file.write(chunk) != chunk.size())
-                throw DataError(file.errorString());
-            offset += chunk.size();
-            progress.set(offset);
-            cancelled = progress.cancelled();
-        }
-        begun = false;
-        service.endBackup();
+        remote::AccountSetService &service = connection.session().accountSets();
+        asAdministrator(service, parent, [&] {
+            Progress progress(QStringLiteral("正在备份数据……"), parent);
+            client::backupToFile(service, code, target, progress.callback());
+        });
     } catch (const DataError &e) {
-        error = e.message();
+        widgets::showMessage(accountSetFailure(QStringLiteral("备份数据出错！"), e.message()));
     }
-    if (begun) {
-        try {
-            service.endBackup();
-        } catch (const DataError &) {
-            // The first failure is the one the user needs to read.
-        }
-    }
-    if (cancelled || !error.isEmpty()) {
-        file.cancelWriting();
-        if (!cancelled)
-            widgets::showMessage(accountSetFailure(failed, error));
-        return;
-    }
-    if (QFileInfo::exists(target) || !file.commit())
-        widgets::showMessage(accountSetFailure(failed, QFileInfo::exists(target) ? QStringLiteral("文件已存在：") + target
-                                                                          : file.errorString()));
 }
 
 void restoreAccountSet(client::ClientConnection &connection, const client::ClientPaths &paths, QWidget *parent)
@@ -130,27 +98,18 @@ void restoreAccountSet(client::ClientConnection &connection, const client::Clien
         return;
 
     // Bringing the file into place and registering it fail with different messages.
+    bool uploaded = false;
     try {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            throw DataError(file.errorString());
-        service.beginRestore(dialog.info());
-        Progress progress(QStringLiteral("正在恢复数据……"), file.size(), parent);
-        qint64 sent = 0;
-        while (!file.atEnd()) {
-            const QByteArray chunk = file.read(remote::DefaultChunkBytes);
-            if (chunk.isEmpty())
-                throw DataError(file.errorString());
-            service.restoreChunk(chunk);
-            sent += chunk.size();
-            progress.set(sent);
-            if (progress.cancelled())
-                return;
-        }
+        asAdministrator(service, parent, [&] {
+            Progress progress(QStringLiteral("正在恢复数据……"), parent);
+            uploaded = client::uploadBackup(service, source, dialog.info(), progress.callback());
+        });
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("新建帐套出错！"), e.message()));
         return;
     }
+    if (!uploaded)
+        return;
     try {
         service.finishRestore();
     } catch (const DataError &e) {

@@ -3,6 +3,7 @@
 #include "client/data/ClientConnection.h"
 #include "client/shell/AccountSetForms.h"
 #include "client/shell/AccountSetInput.h"
+#include "client/shell/AdministratorRetry.h"
 #include "client/shell/Pictures.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/Messages.h"
@@ -119,8 +120,12 @@ void AccountSetDialog::newAccountSet()
         return;
     const remote::AccountSetInfo info = dialog.info();
     try {
-        widgets::WaitCursor wait;
-        m_connection.session().accountSets().createAccountSet(info);
+        remote::AccountSetService &service = m_connection.session().accountSets();
+        if (!asAdministrator(service, this, [&] {
+                widgets::WaitCursor wait;
+                service.createAccountSet(info);
+            }))
+            return;
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("新建帐套出错！"), e.message()));
         loadAccountSets(currentCode());
@@ -141,8 +146,12 @@ void AccountSetDialog::deleteAccountSet()
                             MessageButton::Ok | MessageButton::Cancel) != MessageButton::Ok)
         return;
     try {
-        widgets::WaitCursor wait;
-        m_connection.session().accountSets().deleteAccountSet(code);
+        remote::AccountSetService &service = m_connection.session().accountSets();
+        if (!asAdministrator(service, this, [&] {
+                widgets::WaitCursor wait;
+                service.deleteAccountSet(code);
+            }))
+            return;
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("删除帐套出错！"), e.message()));
         loadAccountSets(code);
@@ -160,8 +169,12 @@ void AccountSetDialog::renameAccountSet()
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
-        widgets::WaitCursor wait;
-        m_connection.session().accountSets().renameAccountSet(code, dialog.name());
+        remote::AccountSetService &service = m_connection.session().accountSets();
+        if (!asAdministrator(service, this, [&] {
+                widgets::WaitCursor wait;
+                service.renameAccountSet(code, dialog.name());
+            }))
+            return;
     } catch (const DataError &e) {
         widgets::showMessage(accountSetFailure(QStringLiteral("修改帐套名称出错！"), e.message()));
     }

@@ -118,4 +118,21 @@ remote::AccountSetInfo THuiFZTFrm::info() const
     return {m_code->text(), m_name->text(), QString()};
 }
 
+TAdminPasswordFrm::TAdminPasswordFrm(QWidget *parent)
+    : Form(parent)
+{
+    setObjectName(QStringLiteral("AdminPasswordFrm"));
+    setWindowTitle(QStringLiteral("服务器管理员密码"));
+    auto *grid = new QGridLayout;
+    m_password = addField(grid, QStringLiteral("管理员密码"), QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    QPushButton *ok = buildButtons(this, grid, QStringLiteral("确定"));
+    on(ok, &QPushButton::clicked, [this] { accept(); });
+}
+
+QString TAdminPasswordFrm::password() const
+{
+    return m_password->text();
+}
+
 } // namespace lm::shell

@@ -51,4 +51,18 @@ private:
     QLineEdit *m_name;
 };
 
+// "服务器管理员密码": asked when the server needs its administrator password for an
+// account-set operation (create, rename, delete, backup, restore).
+class TAdminPasswordFrm : public widgets::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TAdminPasswordFrm(QWidget *parent = nullptr);
+    QString password() const;
+
+private:
+    QLineEdit *m_password;
+};
+
 } // namespace lm::shell

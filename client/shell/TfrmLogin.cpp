@@ -2,15 +2,15 @@
 
 #include "client/data/AppContext.h"
 #include "client/data/ClientConnection.h"
-#include "client/data/SharedData.h"
 #include "client/data/ClientPaths.h"
 #include "client/data/TData.h"
-#include "client/data/sql/Shell.h"
 #include "client/shell/DemoData.h"
 #include "client/shell/Pictures.h"
 #include "client/shell/Product.h"
 #include "platform/core/ComputerName.h"
 #include "platform/core/IniFile.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/LookupComboBox.h"
@@ -58,6 +58,7 @@ TfrmLogin::TfrmLogin(client::TData &data, const client::ClientPaths &paths, QWid
     : Form(parent)
     , m_data(data)
     , m_paths(paths)
+    , m_users(new ClientDataSet(this))
     , m_code(new widgets::LookupComboBox)
     , m_password(new widgets::PasswordEdit)
     , m_ok(new QPushButton(QStringLiteral("确定(&O)")))
@@ -114,13 +115,17 @@ TfrmLogin::TfrmLogin(client::TData &data, const client::ClientPaths &paths, QWid
     }
 }
 
+// The user list as the server offers it before login: pAppUser's own query (code, name and
+// group, ordered by code), whatever the data module's AppUser dataset asks for.
 void TfrmLogin::openUsers()
 {
-    ClientDataSet &users = m_data.dataSet(QStringLiteral("AppUser"));
-    users.close();
-    users.open();
+    m_users->setDataService(&m_data.service());
+    m_users->setProviderName(QStringLiteral("pAppUser"));
+    m_users->open();
     auto *model = new widgets::DataSetModel(this);
-    model->setDataSource(&m_data.dataSource(QStringLiteral("AppUser")));
+    auto *source = new DataSource(this);
+    source->setDataSet(m_users);
+    model->setDataSource(source);
     model->setColumnFields({QStringLiteral("uCode"), QStringLiteral("uName")});
     auto *titled = new UserListModel(this);
     titled->setSourceModel(model);
@@ -129,10 +134,6 @@ void TfrmLogin::openUsers()
 
 void TfrmLogin::formShow()
 {
-    if (!QDir(m_paths.systemDir()).exists() && !firstRun()) {
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-        return;
-    }
     client::AppContext &context = client::appContext();
     context.MachineName = GetLocalComputerName();
     QString code = IniFile(m_paths.loginIniFile()).readString(context.MachineName, LoginKey);
@@ -143,7 +144,8 @@ void TfrmLogin::formShow()
     m_password->setFocus();
 }
 
-// The first start on this computer: the home page, the System folder, the demo data.
+// The first start on this computer, right after the first login (the server runs no
+// statement before): the home page, the System folder, the demo data.
 bool TfrmLogin::firstRun()
 {
     widgets::desktop().openUrl(QUrl(productHomePage()));
@@ -162,30 +164,45 @@ void TfrmLogin::updateOk()
 
 void TfrmLogin::confirm()
 {
-    client::PooledDataSet user(m_data);
-    user->setCommandText(client::sql::loginUser(m_code->currentText()));
-    user->open();
     const QString title = QStringLiteral("系统登录");
-    if (user->isEmpty()) {
+    remote::LoginResult result;
+    try {
+        result = m_data.service().login(m_code->currentText(), m_password->text());
+    } catch (const DataError &e) {
+        // The server ends the connection after too many failures; nothing more can be tried.
+        widgets::messageBox(QStringLiteral("登录失败：%1").arg(e.message()), title, MessageIcon::Error);
+        reject();
+        return;
+    }
+    switch (result.outcome) {
+    case remote::LoginResult::NoSuchUser:
         widgets::messageBox(QStringLiteral("无效的用户代码,请重新输入!"), title, MessageIcon::Error);
         ++m_wrongCodes;
         m_code->setFocus();
-    } else {
-        auto value = [&](const char *field) { return user->fieldByName(QString::fromLatin1(field))->value(); };
-        if (value("uPassword").toString() != m_password->text()) {
-            widgets::messageBox(QStringLiteral("无效的密码, 请重新输入!"), title, MessageIcon::Error);
-            ++m_wrongPasswords;
-            m_password->setFocus();
-        } else {
-            client::AppContext &context = client::appContext();
-            context.UserId = value("ID").toInt();
-            context.UserCode = value("uCode").toString();
-            context.UserName = value("uName").toString();
-            context.UserPassword = value("uPassword").toString();
-            context.GroupName = value("gName").toString();
+        break;
+    case remote::LoginResult::WrongPassword:
+        widgets::messageBox(QStringLiteral("无效的密码, 请重新输入!"), title, MessageIcon::Error);
+        ++m_wrongPasswords;
+        m_password->setFocus();
+        break;
+    case remote::LoginResult::LoggedIn: {
+        const RowSet &user = result.user;
+        auto value = [&](const char *column) {
+            return user.rows.value(0).value(user.columnIndex(QString::fromLatin1(column)));
+        };
+        client::AppContext &context = client::appContext();
+        context.UserId = value("ID").toInt();
+        context.UserCode = value("uCode").toString();
+        context.UserName = value("uName").toString();
+        // The server never sends passwords: the change-password check uses the one typed.
+        context.UserPassword = m_password->text();
+        context.GroupName = value("gName").toString();
+        if (!QDir(m_paths.systemDir()).exists() && !firstRun())
+            reject();
+        else
             accept();
-            return;
-        }
+        return;
+    }
     }
     if (m_wrongCodes > 4 || m_wrongPasswords > 4)
         reject();
@@ -194,9 +211,11 @@ void TfrmLogin::confirm()
 void TfrmLogin::formClose(int)
 {
     const client::AppContext &context = client::appContext();
-    if (!context.MachineName.isEmpty())
+    // Before the first start is done the System folder must stay missing, so that the next
+    // login still makes it.
+    if (!context.MachineName.isEmpty() && QDir(m_paths.systemDir()).exists())
         IniFile(m_paths.loginIniFile()).writeString(context.MachineName, LoginKey, m_code->currentText());
-    m_data.dataSet(QStringLiteral("AppUser")).close();
+    m_users->close();
 }
 
 } // namespace lm::shell

@@ -134,26 +134,6 @@ void ClientDataSet::dropDynamicFields()
 
 // ---- Opening and closing
 
-RowSet ClientDataSet::fetch()
-{
-    if (!m_service)
-        throw DataError(QStringLiteral("%1没有连接到服务器").arg(label()));
-    if (m_provider.isEmpty())
-        throw DataError(QStringLiteral("%1没有设置提供者").arg(label()));
-    if (m_events.beforeGetRecords)
-        m_events.beforeGetRecords(*this);
-    remote::FetchRequest request;
-    request.module = m_module;
-    request.provider = m_provider;
-    request.commandText = m_commandText;
-    request.params = m_params;
-    // Every row is read at once, packet after packet.
-    RowSet rows = remote::fetchAll(*m_service, request);
-    if (m_events.afterGetRecords)
-        m_events.afterGetRecords(*this);
-    return rows;
-}
-
 // Values straight from the server are nearly always in their kept form already; converting
 // only the others keeps opening a large result cheap.
 void ClientDataSet::loadRows(QList<Row> &&rows, int serverColumns)
@@ -162,7 +142,8 @@ void ClientDataSet::loadRows(QList<Row> &&rows, int serverColumns)
     for (int i = 0; i < serverColumns; ++i)
         types.push_back(m_fields[size_t(i)]->dataType());
     const int width = fieldCount();
-    m_records.reserve(size_t(rows.size()));
+    const size_t first = m_records.size();
+    m_records.reserve(first + size_t(rows.size()));
     for (Row &row : rows) {
         Record record;
         record.values = std::move(row);
@@ -176,12 +157,11 @@ void ClientDataSet::loadRows(QList<Row> &&rows, int serverColumns)
         m_records.push_back(std::move(record));
     }
     rows.clear();
-    m_order.resize(m_records.size());
-    for (size_t i = 0; i < m_order.size(); ++i)
-        m_order[i] = int(i);
+    for (size_t i = first; i < m_records.size(); ++i)
+        m_order.push_back(int(i));
     if (hasCalculations())
-        for (Record &record : m_records)
-            calculate(record.values);
+        for (size_t i = first; i < m_records.size(); ++i)
+            calculate(m_records[i].values);
 }
 
 // Replaces the rows and fields with a new result; leaves the dataset closed and empty when the
@@ -197,6 +177,8 @@ void ClientDataSet::openWith(RowSet &&rows)
     m_modified = false;
     m_insertPos = -1;
     m_lastApplyErrors.clear();
+    m_cursor = 0;
+    m_rowsRead = rows.rows.size();
     buildFields(rows.columns);
     try {
         for (Field *field : m_fields)
@@ -227,7 +209,15 @@ void ClientDataSet::open()
         return;
     if (m_events.beforeOpen)
         m_events.beforeOpen(*this);
-    openWith(fetch());
+    remote::FetchPacket packet = fetchFirst();
+    try {
+        openWith(std::move(packet.rows));
+    } catch (...) {
+        m_cursor = packet.cursor;
+        releaseCursor();
+        throw;
+    }
+    m_cursor = packet.cursor;
     notifyDataSet();
     notifyState();
     if (m_events.afterOpen)
@@ -265,6 +255,7 @@ void ClientDataSet::close()
         return;
     if (m_events.beforeClose)
         m_events.beforeClose(*this);
+    releaseCursor();
     m_state = DataSetState::Inactive;
     m_records.clear();
     m_records.shrink_to_fit();
@@ -296,14 +287,19 @@ void ClientDataSet::refresh()
     if (m_events.beforeRefresh)
         m_events.beforeRefresh(*this);
     const int position = m_pos;
-    RowSet rows = fetch();
+    releaseCursor();
+    remote::FetchPacket packet = fetchFirst();
     try {
-        openWith(std::move(rows));
+        openWith(std::move(packet.rows));
     } catch (...) {
+        m_cursor = packet.cursor;
+        releaseCursor();
         notifyDataSet();
         notifyState();
         throw;
     }
+    m_cursor = packet.cursor;
+    fetchUntil(position + 1);
     if (!m_view.empty()) {
         m_pos = std::clamp(position, 0, int(m_view.size()) - 1);
         m_bof = m_eof = false;
@@ -316,6 +312,7 @@ void ClientDataSet::refresh()
 void ClientDataSet::emptyDataSet()
 {
     checkActive();
+    releaseCursor();
     const bool wasEditing = isEditing();
     m_state = DataSetState::Browse;
     m_buffer.clear();
@@ -559,6 +556,13 @@ void ClientDataSet::notifyRowMoved(int from, int to)
     if (notifying())
         for (DataSource *source : QList<DataSource *>(m_sources))
             source->rowMovedNotification(from, to);
+}
+
+void ClientDataSet::notifyRowsAppended(int first, int last)
+{
+    if (notifying())
+        for (DataSource *source : QList<DataSource *>(m_sources))
+            source->rowsAppendedNotification(first, last);
 }
 
 void ClientDataSet::notifyUpdateData()

@@ -47,8 +47,10 @@ public:
     // Replaces the provider's default query when not empty.
     void setCommandText(const QString &text) { m_commandText = text; }
     QString commandText() const { return m_commandText; }
-    // Rows per request as the provider sees it (-1: all). All packets are fetched at open, so
-    // footers, sorting, searching and record counts cover the whole result.
+    // Rows per packet (-1: every row at open, packet after packet). With packets, open reads
+    // the first one and more come as the cursor moves past the last row read (next, moveBy,
+    // setRecNo, a grid scrolling to its end); last, locate, lookup, sorting and filtering first
+    // read every remaining packet, as fetchAll() does. recordCount() counts the rows read.
     void setPacketSize(int rows) { m_packetSize = rows; }
     int packetSize() const { return m_packetSize; }
     void setParam(const QString &name, const QVariant &value) { m_params.insert(name, value); }
@@ -72,8 +74,16 @@ public:
     void setFieldSetup(std::function<void(ClientDataSet &)> setup) { m_fieldSetup = std::move(setup); }
 
     // ---- Opening and closing
-    void open();                   // fetches all rows from the provider
-    void close();                  // drops the rows and every change not applied
+    void open();                   // fetches the rows (the first packet) from the provider
+    void close();                  // drops the rows and every change not applied; gives up
+                                   // the rest of an unfinished fetch
+    // Whether the server holds rows of the query not read yet.
+    bool hasMoreRows() const { return m_cursor != 0; }
+    // Reads the next packet; returns the number of rows it brought (0 when there are no more).
+    int fetchMoreRows();
+    // Reads every remaining packet. When the server has closed the fetch (idle, or too many
+    // open), the query runs again and the rows already read are skipped.
+    void fetchAll();
     bool isActive() const { return m_state != DataSetState::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
     // Opens with these rows instead of fetching (in-memory tables); closes first when open.
@@ -214,7 +224,14 @@ private:
     void dropDynamicFields();
     void loadRows(QList<Row> &&rows, int serverColumns);
     void openWith(RowSet &&rows);
-    RowSet fetch();
+    remote::FetchRequest fetchRequest(int packetSize) const;
+    remote::FetchPacket fetchFirst();
+    bool readsEverything() const;
+    remote::FetchPacket nextPacket(int packetSize);
+    remote::FetchPacket fetchAgainAfter(qsizetype rowsRead, int packetSize);
+    int appendPacket(remote::FetchPacket &&packet);
+    void fetchUntil(qint64 rows);
+    void releaseCursor();
     const QVariant &activeValue(int slot) const;
     QVariant originalValue(int slot) const;
     void setFieldValue(Field &field, const QVariant &stored);
@@ -260,6 +277,7 @@ private:
     void notifyRowInserted(int row);
     void notifyRowRemoved(int row);
     void notifyRowMoved(int from, int to);
+    void notifyRowsAppended(int first, int last);
     void notifyUpdateData();
     bool notifying() const;
     void attach(DataSource *source);
@@ -272,6 +290,8 @@ private:
     QString m_commandText;
     int m_packetSize = -1;
     QVariantMap m_params;
+    qint64 m_cursor = 0;          // the server's handle on the rest of the rows; 0: all read
+    qsizetype m_rowsRead = 0;     // rows of the current fetch read from the server
 
     std::vector<Field *> m_fields;                          // the fields in order
     std::function<void(ClientDataSet &)> m_fieldSetup;

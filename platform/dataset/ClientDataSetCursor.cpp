@@ -202,6 +202,7 @@ void ClientDataSet::last()
     checkBrowseMode();
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
+    fetchAll();
     setCursor(int(m_view.size()) - 1);
     m_eof = true;
     notifyScroll();
@@ -215,6 +216,8 @@ int ClientDataSet::moveBy(int distance)
     checkBrowseMode();
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
+    if (distance > 0)
+        fetchUntil(qint64(m_pos) + distance + 1);
     int moved = 0;
     if ((distance > 0 && !m_eof) || (distance < 0 && !m_bof)) {
         m_bof = m_eof = false;
@@ -245,6 +248,7 @@ void ClientDataSet::setRecNo(int recNo)
         return;
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
+    fetchUntil(recNo);
     setCursor(std::clamp(recNo, 1, int(m_view.size())) - 1);
     notifyScroll();
     if (m_events.afterScroll)
@@ -321,6 +325,7 @@ bool ClientDataSet::locate(const QString &keyFields, const QVariant &keyValues, 
 {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     const int pos = findRow(keyFields, keyValues, options);
     if (pos < 0)
         return false;
@@ -335,6 +340,8 @@ bool ClientDataSet::locate(const QString &keyFields, const QVariant &keyValues, 
 
 QVariant ClientDataSet::lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields)
 {
+    checkActive();
+    fetchAll();
     const int pos = findRow(keyFields, keyValues, {});
     const QStringList names = fieldList(resultFields);
     if (pos < 0 || names.isEmpty())
@@ -360,6 +367,8 @@ void ClientDataSet::setIndexFieldNames(const QString &names)
     m_indexFieldNames = names;
     m_indexName.clear();
     if (isActive()) {
+        if (!names.trimmed().isEmpty())
+            fetchAll();
         rebuildView(currentRecord());
         notifyDataSet();
     }
@@ -381,6 +390,7 @@ void ClientDataSet::addIndex(const QString &name, const QString &fields, IndexOp
         m_indexDefs.append(def);
     if (isActive() && m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
         checkBrowseMode();
+        fetchAll();
         rebuildView(currentRecord());
         notifyDataSet();
     }
@@ -408,6 +418,8 @@ void ClientDataSet::setIndexName(const QString &name)
     m_indexName = name;
     m_indexFieldNames.clear();
     if (isActive()) {
+        if (!name.isEmpty())
+            fetchAll();
         rebuildView(currentRecord());
         notifyDataSet();
     }
@@ -426,6 +438,8 @@ void ClientDataSet::setFiltered(bool filtered)
     checkBrowseMode();
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
+    if (filtered)
+        fetchAll();
     m_filtered = filtered;
     rebuildView(-1);
     setCursor(m_view.empty() ? -1 : 0);

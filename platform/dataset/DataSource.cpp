@@ -124,6 +124,12 @@ void DataSource::rowMovedNotification(int from, int to)
         emit rowMoved(from, to);
 }
 
+void DataSource::rowsAppendedNotification(int first, int last)
+{
+    if (m_enabled)
+        emit rowsAppended(first, last);
+}
+
 void DataSource::refuseUpdate(std::exception_ptr error)
 {
     if (!m_refusal)

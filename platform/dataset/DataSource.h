@@ -71,6 +71,8 @@ signals:
     void rowRemoved(int row);
     void rowMoved(int from, int to);
     void rowChanged(int row);
+    // Rows read from the server in a later packet, now display rows first to last.
+    void rowsAppended(int first, int last);
 
 private:
     friend class ClientDataSet;
@@ -82,6 +84,7 @@ private:
     void rowInsertedNotification(int row);
     void rowRemovedNotification(int row);
     void rowMovedNotification(int from, int to);
+    void rowsAppendedNotification(int first, int last);
     void updateDataNotification();
     void dataSetDestroyed();
     void dataChangeHook(Field *field);

@@ -24,7 +24,7 @@ public:
     // Connects and shakes hands (the timeout applies to each step). Throws ConnectionError.
     void connectToServer(const QString &host, quint16 port);
     void disconnectFromServer();
-    bool isConnected() const;
+    bool isConnected() const override;
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
 

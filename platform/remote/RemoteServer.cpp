@@ -84,7 +84,7 @@ void RemoteServer::refuse(qintptr socketDescriptor)
 {
     const QString message = QStringLiteral("服务器连接数已达上限（%1）").arg(m_limits.maxConnections);
     auto *connection = new ServerConnection(
-        socketDescriptor, [message]() -> std::unique_ptr<ServedSession> { throw DataError(message); },
+        socketDescriptor, [message](const QString &) -> std::unique_ptr<ServedSession> { throw DataError(message); },
         m_limits.handshakeTimeoutMs);
     if (connection->isFinished()) {
         delete connection;

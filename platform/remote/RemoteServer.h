@@ -37,7 +37,8 @@ class RemoteServer : public QObject
 {
     Q_OBJECT
 public:
-    using SessionFactory = std::function<std::unique_ptr<ServedSession>()>;
+    // Makes the session of a connection from the address of its peer (for the server's log).
+    using SessionFactory = std::function<std::unique_ptr<ServedSession>(const QString &peer)>;
 
     explicit RemoteServer(SessionFactory factory, ConnectionLimits limits = {}, QObject *parent = nullptr);
     ~RemoteServer() override;

@@ -16,6 +16,10 @@ public:
 
     virtual DataService &data() = 0;
     virtual AccountSetService &accountSets() = 0;
+
+    // Whether the link to the session stands as far as this end knows: while false, a call
+    // fails before anything is sent. A session in the caller's own process always stands.
+    virtual bool isConnected() const { return true; }
 };
 
 } // namespace lm::remote

@@ -3,6 +3,7 @@
 #include "platform/remote/Messages.h"
 #include "platform/remote/ServiceDispatcher.h"
 
+#include <QHostAddress>
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 
@@ -16,6 +17,15 @@ constexpr qint64 SocketReadBufferBytes = 1024 * 1024;
 // A result at least this large goes out behind its head rather than copied into one piece
 // with it; smaller ones stay one piece, so that they leave in one segment.
 constexpr qint64 SeparateResultBytes = 64 * 1024;
+
+// The peer's address as people write it: an IPv4 client of a dual-stack socket without the
+// IPv6 mapping around its address.
+QString peerName(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
 }
 
 ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
@@ -116,7 +126,7 @@ void ServerConnection::handle(const QByteArray &payload)
         if (!wellFormed)
             return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error));
         try {
-            m_session = m_factory();
+            m_session = m_factory(peerName(m_socket->peerAddress()));
         } catch (const DataError &e) {
             return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), e.message()));
         } catch (const std::exception &e) {

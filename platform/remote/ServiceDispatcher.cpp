@@ -57,6 +57,8 @@ const QHash<QString, Handler> &handlers()
         {QLatin1String(Op::FetchMore), [](ServedSession &s, const QByteArray &a) {
              int packetSize = -1;
              const qint64 cursor = cursorArg(a, &packetSize);
+             if (auto *direct = dynamic_cast<EncodedFetch *>(&s.data()))
+                 return direct->fetchMoreEncoded(cursor, packetSize);
              return wire::encodeFetchPacket(s.data().fetchMore(cursor, packetSize));
          }},
         {QLatin1String(Op::CloseCursor), [](ServedSession &s, const QByteArray &a) {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/Guard.h"
 
 #include <exception>
 
@@ -21,6 +22,7 @@ void DataSetModel::setDataSource(DataSource *source)
         connect(m_source, &DataSource::rowInserted, this, &DataSetModel::onRowInserted);
         connect(m_source, &DataSource::rowRemoved, this, &DataSetModel::onRowRemoved);
         connect(m_source, &DataSource::rowMoved, this, &DataSetModel::onRowMoved);
+        connect(m_source, &DataSource::rowsAppended, this, &DataSetModel::onRowsAppended);
         connect(m_source, &DataSource::rowChanged, this, &DataSetModel::onRowChanged);
         connect(m_source, &DataSource::scrolled, this, &DataSetModel::onCurrentChanged);
         connect(m_source, &DataSource::dataChanged, this, [this](Field *field) {
@@ -192,6 +194,25 @@ void DataSetModel::onRowMoved(int from, int to)
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     m_pending = {};
     endMoveRows();
+}
+
+void DataSetModel::onRowsAppended(int first, int last)
+{
+    beginInsertRows(QModelIndex(), first, last);
+    m_rowCount += last - first + 1;
+    endInsertRows();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    const ClientDataSet *ds = dataSet();
+    return !parent.isValid() && ds && ds->hasMoreRows() && !ds->isEditing();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (ClientDataSet *ds = dataSet(); ds && canFetchMore(parent))
+        guard([ds] { ds->fetchMoreRows(); });
 }
 
 int DataSetModel::dataSetRow(int row) const

@@ -48,6 +48,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A view scrolled to the last row read asks for the dataset's next packet.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 signals:
     // The dataset's cursor moved to this row (-1: none).
@@ -59,6 +62,7 @@ private:
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowMoved(int from, int to);
+    void onRowsAppended(int first, int last);
     void onRowChanged(int row);
     void onCurrentChanged();
     int dataSetRow(int row) const;

@@ -71,6 +71,7 @@ QString GridFooter::sumText(const QString &key) const
     if (field) {
         double sum = 0;
         try {
+            ds->fetchAll(); // the sum covers every row of the result, not only those read
             for (int row = 0; row < ds->displayRowCount(); ++row)
                 ds->readDisplayRow(row, [&] { sum += field->asFloat(); });
             result = field->displayFormat().isEmpty() ? formatGeneral(sum) : formatFloat(sum, field->displayFormat());

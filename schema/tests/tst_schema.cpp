@@ -1,3 +1,4 @@
+#include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/engine/ColumnTypes.h"
 #include "server/engine/SqlEngine.h"
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 using namespace lm;
+using namespace lm::testing;
 
 namespace {
 
@@ -111,7 +113,8 @@ const struct { const char *table; const char *columns; } kTables[] = {
     {"Inv_Itemlist", "RQ BillType Flag DJBH HPID HH SL DJ JE CustVendID Employee CKID F1"},
 };
 
-// Tables of other modules: their layouts are ours, they only have to exist.
+// Tables of the modules this client does not open: the server publishes them, so they must
+// exist; their columns are not checked here.
 const char *const kOtherModuleTables =
     "SC_SCJHZB SC_SCJH SC_WLXQJHZB SC_WLXQJH SC_CGJHZB SC_CGJH SC_BOMZB SC_BOM SC_ProduceOrderZB SC_ProduceOrder "
     "SC_WtjgZB SC_Wtjg CJ zc_item zc_bg zc_ql zc_jc zc_zy zc_wx zc_gh zc_ItemType zc_ProjectPlanning_1 Wy_xiaoqu "
@@ -131,17 +134,6 @@ const char *const kDocumentObjects =
 QStringList words(const char *text)
 {
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-template<typename Action>
-QString errorOf(Action &&action)
-{
-    try {
-        action();
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 QVariant scalar(SqlConnection &db, const QString &sql, const QVariantList &params = {})
@@ -192,7 +184,7 @@ QVariant valueAt(SqlConnection &db, const QString &table, const QString &column,
 
 } // namespace
 
-class TestSchema : public QObject
+class SchemaTest : public QObject
 {
     Q_OBJECT
 
@@ -227,7 +219,7 @@ private:
     std::unique_ptr<SqlConnection> m_directory;
 };
 
-void TestSchema::initTestCase()
+void SchemaTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_templatePath = m_dir.filePath(QStringLiteral("LmData.mdb"));
@@ -237,14 +229,14 @@ void TestSchema::initTestCase()
     m_directory = openSqlite(m_dir.filePath(QStringLiteral("LmSys.mdb")));
 }
 
-void TestSchema::integrityOk()
+void SchemaTest::integrityOk()
 {
     QCOMPARE(m_db->integrityCheck(), QStringLiteral("ok"));
     QCOMPARE(m_directory->integrityCheck(), QStringLiteral("ok"));
     QCOMPARE(scalar(*m_db, QStringLiteral("PRAGMA user_version")).toInt(), schema::templateVersion());
 }
 
-void TestSchema::tablesAndColumns_data()
+void SchemaTest::tablesAndColumns_data()
 {
     QTest::addColumn<bool>("inDirectory");
     QTest::addColumn<QString>("table");
@@ -256,7 +248,7 @@ void TestSchema::tablesAndColumns_data()
         QTest::newRow(qPrintable(table)) << false << table << QString();
 }
 
-void TestSchema::tablesAndColumns()
+void SchemaTest::tablesAndColumns()
 {
     QFETCH(bool, inDirectory);
     QFETCH(QString, table);
@@ -269,7 +261,7 @@ void TestSchema::tablesAndColumns()
         QCOMPARE(names.join(QLatin1Char(' ')), columns);
 }
 
-void TestSchema::noOtherTables()
+void SchemaTest::noOtherTables()
 {
     QStringList expected = words(kOtherModuleTables);
     for (const auto &t : kTables)
@@ -281,7 +273,7 @@ void TestSchema::noOtherTables()
     QCOMPARE(m_directory->tableNames(), QStringList{QStringLiteral("Act_LMSys")});
 }
 
-void TestSchema::declaredTypesAreTheAgreedOnes()
+void SchemaTest::declaredTypesAreTheAgreedOnes()
 {
     static const QRegularExpression agreed(
         QStringLiteral("^(VARCHAR\\([1-9][0-9]*\\)|TEXT|INTEGER|SMALLINT|DOUBLE|BOOLEAN|DATE|DATETIME|BLOB)$"));
@@ -303,7 +295,7 @@ void TestSchema::declaredTypesAreTheAgreedOnes()
 
 // The standard sqlite3 tool, which knows none of the server's collations and functions, must
 // read and write every file: text compares without case through the built-in NOCASE.
-void TestSchema::plainSqliteOpensTheFile()
+void SchemaTest::plainSqliteOpensTheFile()
 {
     sqlite3 *raw = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_templatePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
@@ -347,7 +339,7 @@ void TestSchema::plainSqliteOpensTheFile()
 }
 
 // Every text(n) column takes n characters (Chinese ones counted as one each) and refuses n + 1.
-void TestSchema::textWidthsEnforced()
+void SchemaTest::textWidthsEnforced()
 {
     const QList<TableColumn> columns = columnsOfType(*m_db, FieldType::String);
     QVERIFY(columns.size() > 500);
@@ -358,7 +350,9 @@ void TestSchema::textWidthsEnforced()
         {
             Transaction transaction(*m_db);
             const QString error = errorOf([&] { insertRow(*m_db, c.table, c.column.name, longest + QChar(0x5B57)); });
-            QVERIFY2(error.contains(QLatin1String("CHECK constraint failed")), qPrintable(where + ": " + error));
+            const QString refusal = QStringLiteral("字段 %1 超长，最多 %2 个字符（CHECK constraint failed: length(%1) <= %2）")
+                                        .arg(c.column.name).arg(c.column.size);
+            QVERIFY2(error.startsWith(refusal), qPrintable(where + ": " + error));
         }
         {
             Transaction transaction(*m_db);
@@ -370,7 +364,7 @@ void TestSchema::textWidthsEnforced()
     }
 }
 
-void TestSchema::overlongTextRefusedWholly_data()
+void SchemaTest::overlongTextRefusedWholly_data()
 {
     QTest::addColumn<QString>("update");
     QTest::addColumn<QString>("select");
@@ -389,7 +383,7 @@ void TestSchema::overlongTextRefusedWholly_data()
                                           << QString(51, QLatin1Char('x')) << true;
 }
 
-void TestSchema::overlongTextRefusedWholly()
+void SchemaTest::overlongTextRefusedWholly()
 {
     QFETCH(QString, update);
     QFETCH(QString, select);
@@ -402,8 +396,9 @@ void TestSchema::overlongTextRefusedWholly()
     QCOMPARE(scalar(*m_db, select), refused ? before : QVariant(value));
 }
 
-// A -1 (True where the data came from) is stored as 1, NULL as 0, anything else refused.
-void TestSchema::booleansHoldZeroOrOne()
+// Yes/No columns hold 0 or 1: a -1 written for true is stored as 1, NULL as 0, anything else
+// is refused.
+void SchemaTest::booleansHoldZeroOrOne()
 {
     const QList<TableColumn> columns = columnsOfType(*m_db, FieldType::Boolean);
     QVERIFY(columns.size() > 30);
@@ -418,13 +413,14 @@ void TestSchema::booleansHoldZeroOrOne()
         QVERIFY2(valueAt(*m_db, c.table, c.column.name, rowid) == QVariant(qint64(1)), qPrintable(where));
         m_db->execute(update, {QVariant(), rowid});
         QVERIFY2(valueAt(*m_db, c.table, c.column.name, rowid) == QVariant(qint64(0)), qPrintable(where));
-        QVERIFY2(!errorOf([&] { m_db->execute(update, {2, rowid}); }).isEmpty(), qPrintable(where));
+        const QString error = errorOf([&] { m_db->execute(update, {2, rowid}); });
+        QVERIFY2(error.startsWith(QStringLiteral("字段 %1 只能是 0 或 1（").arg(c.column.name)), qPrintable(where + ": " + error));
     }
 }
 
 // Dates are 'yyyy-mm-dd' and date-times 'yyyy-mm-dd hh:mm:ss', a midnight stored as the date,
 // so that text comparisons order them as dates.
-void TestSchema::datesInCanonicalForm()
+void SchemaTest::datesInCanonicalForm()
 {
     struct Case { const char *value; const char *stored; };
     const Case dateCases[] = {
@@ -447,7 +443,10 @@ void TestSchema::datesInCanonicalForm()
                 qint64 rowid = 0;
                 const QString error = errorOf(
                     [&] { rowid = insertRow(*m_db, c.table, c.column.name, QString::fromLatin1(test.value)); });
-                QVERIFY2(error.isEmpty() == (test.stored != nullptr), qPrintable(where + ' ' + error));
+                const QString refusal = type == FieldType::Date ? QStringLiteral("字段 %1 不是有效的日期，应为 yyyy-mm-dd（")
+                                                                : QStringLiteral("字段 %1 不是有效的日期时间，应为 yyyy-mm-dd hh:mm:ss（");
+                QVERIFY2(test.stored ? error.isEmpty() : error.startsWith(refusal.arg(c.column.name)),
+                         qPrintable(where + ' ' + error));
                 if (test.stored) {
                     QCOMPARE(valueAt(*m_db, c.table, c.column.name, rowid).toString(), QLatin1String(test.stored));
                     // Writing the same value again goes through the update path.
@@ -460,63 +459,78 @@ void TestSchema::datesInCanonicalForm()
     }
 }
 
-void TestSchema::duplicateKeyRefused_data()
+void SchemaTest::duplicateKeyRefused_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("duplicate");
-    QTest::newRow("AppUser.ID") << "" << "INSERT INTO AppUser (ID, uCode) VALUES (1, 'X')";
-    QTest::newRow("catalogue ID") << "INSERT INTO ZH (ID, MC) VALUES (5, 'A')" << "INSERT INTO ZH (ID, MC) VALUES (5, 'B')";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("AppUser.ID") << "" << "INSERT INTO AppUser (ID, uCode) VALUES (1, 'X')" << "字段值重复：AppUser.ID";
+    QTest::newRow("catalogue ID") << "INSERT INTO ZH (ID, MC) VALUES (5, 'A')" << "INSERT INTO ZH (ID, MC) VALUES (5, 'B')"
+                                  << "字段值重复：ZH.ID";
     QTest::newRow("header ID") << "INSERT INTO FYKZZB (ID, DJBH) VALUES (7, 'KZ2024030001')"
-                               << "INSERT INTO FYKZZB (ID, DJBH) VALUES (7, 'KZ2024030002')";
+                               << "INSERT INTO FYKZZB (ID, DJBH) VALUES (7, 'KZ2024030002')" << "字段值重复：FYKZZB.ID";
     QTest::newRow("header DJBH in any case") << "INSERT INTO XSKDZB (ID, DJBH) VALUES (7, 'XS2024030001')"
-                                             << "INSERT INTO XSKDZB (ID, DJBH) VALUES (8, 'xs2024030001')";
+                                             << "INSERT INTO XSKDZB (ID, DJBH) VALUES (8, 'xs2024030001')"
+                                             << "字段值重复：XSKDZB.DJBH";
     QTest::newRow("line ZBID, HH") << "INSERT INTO FYKZ (ZBID, HH, JE) VALUES (7, 1, 10)"
-                                   << "INSERT INTO FYKZ (ZBID, HH, JE) VALUES (7, 1, 20)";
+                                   << "INSERT INTO FYKZ (ZBID, HH, JE) VALUES (7, 1, 20)" << "字段值重复：FYKZ.ZBID, FYKZ.HH";
     QTest::newRow("settlement line") << "INSERT INTO CGFK (ZBID, HH) VALUES (7, 1)"
-                                     << "INSERT INTO CGFK (ZBID, HH) VALUES (7, 1)";
-    QTest::newRow("line key without HH") << "" << "INSERT INTO CGSH (ZBID, SL) VALUES (7, 1)";
+                                     << "INSERT INTO CGFK (ZBID, HH) VALUES (7, 1)" << "字段值重复：CGFK.ZBID, CGFK.HH";
+    QTest::newRow("line key without HH") << "" << "INSERT INTO CGSH (ZBID, SL) VALUES (7, 1)" << "字段不能为空：CGSH.HH";
     QTest::newRow("MaxBillNo.TableName") << "INSERT INTO MaxBillNo VALUES ('FYKZ202403', 1)"
-                                         << "INSERT INTO MaxBillNo VALUES ('fykz202403', 2)";
-    QTest::newRow("group name") << "" << "INSERT INTO AppUserGroup (gName) VALUES ('系统管理员')";
+                                         << "INSERT INTO MaxBillNo VALUES ('fykz202403', 2)"
+                                         << "字段值重复：MaxBillNo.TableName";
+    QTest::newRow("group name") << "" << "INSERT INTO AppUserGroup (gName) VALUES ('系统管理员')"
+                                << "字段值重复：AppUserGroup.gName";
     QTest::newRow("stock per item and warehouse") << "INSERT INTO HPKC (CKID, HPID, QCS) VALUES (1, 1, 5)"
-                                                  << "INSERT INTO HPKC (CKID, HPID, QCS) VALUES (1, 1, 6)";
+                                                  << "INSERT INTO HPKC (CKID, HPID, QCS) VALUES (1, 1, 6)"
+                                                  << "字段值重复：HPKC.CKID, HPKC.HPID";
     QTest::newRow("TableColumns.ID") << "INSERT INTO TableColumns (ID, TableName) VALUES (3, 'mnuFykz')"
-                                     << "INSERT INTO TableColumns (ID, TableName) VALUES (3, 'mnuQtsr')";
+                                     << "INSERT INTO TableColumns (ID, TableName) VALUES (3, 'mnuQtsr')"
+                                     << "字段值重复：TableColumns.ID";
 }
 
-void TestSchema::duplicateKeyRefused()
+void SchemaTest::duplicateKeyRefused()
 {
     QFETCH(QString, first);
     QFETCH(QString, duplicate);
+    QFETCH(QString, refusal);
     Transaction transaction(*m_db);
     if (!first.isEmpty())
         m_db->execute(first);
     const QString error = errorOf([&] { m_db->execute(duplicate); });
-    QVERIFY2(error.contains(QLatin1String("constraint failed")), qPrintable(error));
+    QVERIFY2(error.startsWith(refusal + QStringLiteral("（")), qPrintable(error));
 }
 
-void TestSchema::duplicatesAllowedWithoutKey_data()
+void SchemaTest::duplicatesAllowedWithoutKey_data()
 {
     QTest::addColumn<bool>("inDirectory");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("insert");
-    QTest::newRow("stock ledger") << false
+    QTest::newRow("stock ledger") << false << "Inv_Itemlist"
                                   << "INSERT INTO Inv_Itemlist (RQ, BillType, Flag, DJBH, HPID, HH, SL) "
                                      "VALUES ('2024-03-05', 'CS', 1, 'CS2024030001', 1, 1, 5)";
-    QTest::newRow("operation log") << false << "INSERT INTO AppLog (uName, RQ, SJ) VALUES ('a', '2024-03-05', '10:00')";
-    QTest::newRow("account directory") << true << "INSERT INTO Act_LMSys (AccountNo, AccountName) VALUES ('001', 'x')";
+    QTest::newRow("operation log") << false << "AppLog"
+                                   << "INSERT INTO AppLog (uName, RQ, SJ) VALUES ('a', '2024-03-05', '10:00')";
+    QTest::newRow("account directory") << true << "Act_LMSys"
+                                       << "INSERT INTO Act_LMSys (AccountNo, AccountName) VALUES ('001', 'x')";
 }
 
-void TestSchema::duplicatesAllowedWithoutKey()
+void SchemaTest::duplicatesAllowedWithoutKey()
 {
     QFETCH(bool, inDirectory);
+    QFETCH(QString, table);
     QFETCH(QString, insert);
     SqlConnection &db = inDirectory ? *m_directory : *m_db;
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(table);
     Transaction transaction(db);
-    db.execute(insert);
-    db.execute(insert);
+    const qint64 before = scalar(db, count).toLongLong();
+    QCOMPARE(db.execute(insert), 1);
+    QCOMPARE(db.execute(insert), 1);
+    QCOMPARE(scalar(db, count).toLongLong(), before + 2);
 }
 
-void TestSchema::administratorAndCompany()
+void SchemaTest::administratorAndCompany()
 {
     QCOMPARE(scalar(*m_db, QStringLiteral("select count(*) from AppUser where uCode='sys'")).toInt(), 1);
     QCOMPARE(scalar(*m_db, QStringLiteral("select uPassword from AppUser where uCode='sys'")).toString(), QString());
@@ -530,7 +544,7 @@ void TestSchema::administratorAndCompany()
 }
 
 // The main window and the document forms compare these names exactly.
-void TestSchema::rightsTreeNamesMenusAndDocuments()
+void SchemaTest::rightsTreeNamesMenusAndDocuments()
 {
     const RowSet nodes = m_db->query(QStringLiteral(
         "select FuncNodeNo, PrevNodeNo, ObjectType, ObjectName from Sys_FuncTree_erp order by FuncNodeNo"));
@@ -565,7 +579,7 @@ void TestSchema::rightsTreeNamesMenusAndDocuments()
 }
 
 // demo.txt is run line by line on whichever account set the user opens first.
-void TestSchema::demoScriptRunsOnFreshAccountSet()
+void SchemaTest::demoScriptRunsOnFreshAccountSet()
 {
     const QString path = m_dir.filePath(QStringLiteral("demo.mdb"));
     m_db->backupTo(path);
@@ -601,5 +615,5 @@ void TestSchema::demoScriptRunsOnFreshAccountSet()
     QCOMPARE(db->integrityCheck(), QStringLiteral("ok"));
 }
 
-QTEST_GUILESS_MAIN(TestSchema)
+QTEST_GUILESS_MAIN(SchemaTest)
 #include "tst_schema.moc"

@@ -127,14 +127,14 @@ int serve(const ServerOptions &options)
     ServerContext context(options.root, limits);
     remote::ConnectionLimits connectionLimits;
     connectionLimits.maxConnections = options.maxConnections;
-    remote::RemoteServer server([&context] { return context.newSession(); }, connectionLimits);
+    remote::RemoteServer server([&context](const QString &peer) { return context.newSession(peer); }, connectionLimits);
     if (!server.listen(QHostAddress::Any, options.port)) {
         report(options.headless, QStringLiteral("无法在端口 %1 上提供服务：%2").arg(options.port).arg(server.errorString()));
         return 1;
     }
     QTextStream out(stdout);
     out << "port " << server.serverPort() << Qt::endl;
-    AdministratorPassword administrator(context.paths().serverSettingsFile());
+    AdministratorPassword &administrator = context.administratorPassword();
     const bool noAdministrator = !administrator.isSet();
     if (noAdministrator)
         QTextStream(stderr) << "LmServer: " << AccountSetMessages::NoAdministratorPassword << Qt::endl;

@@ -14,7 +14,8 @@ struct ColumnType
 };
 
 // The field type a declared column type stands for: VARCHAR(n) is a String of width n,
-// TEXT a Memo, and so on. Unknown when the declaration is empty or not one of ours.
+// TEXT a Memo, and so on. Unknown when the declaration is empty or names no type the engine
+// knows.
 ColumnType columnTypeFromDeclared(const QString &declared);
 
 // A table column as the schema declares it. An auto-increment integer key is AutoInc.

@@ -35,15 +35,15 @@ PinyinCollator::PinyinCollator()
     UErrorCode status = U_ZERO_ERROR;
     m_collator = ucol_open("zh", &status); // the Chinese default tailoring is pinyin
     if (U_SUCCESS(status)) {
-        // Secondary strength ignores case; the root script order puts Latin before Han, as
-        // Chinese Windows and GBK order do (ICU's zh order would put Han first).
+        // Secondary strength ignores case; the root script order puts Latin before Han, as GBK
+        // code order does (ICU's zh order would put Han first).
         ucol_setStrength(m_collator, UCOL_SECONDARY);
         const int32_t rootOrder[] = {UCOL_REORDER_CODE_NONE};
         ucol_setReorderCodes(m_collator, rootOrder, 1, &status);
     }
     if (U_FAILURE(status)) {
         ucol_close(m_collator);
-        throw SqlError(QStringLiteral("Cannot load the Chinese collation: %1")
+        throw SqlError(QStringLiteral("无法载入汉字拼音排序规则（%1）")
                            .arg(QString::fromLatin1(u_errorName(status))));
     }
 }

@@ -11,7 +11,8 @@
 
 namespace lm {
 
-// A database error carrying the engine's own message (constraint, syntax, I/O...).
+// A database error (constraint, syntax, I/O...): a Chinese message with the engine's own
+// message after it, e.g. "字段值重复：ZH.BH（UNIQUE constraint failed: ZH.BH）".
 class SqlError : public DataError
 {
 public:
@@ -51,6 +52,14 @@ public:
 // A statement belongs for good to whoever it was compiled for: stepped later, or compiled
 // again by the engine after a schema change, it keeps the same rules.
 enum class StatementOwner { Server, Client };
+
+// The column a client's statements read as NULL: AppUser.uPassword (names compare without
+// regard to case). A value a client sends for it never is a stored one.
+inline bool hiddenFromClients(const QString &table, const QString &column)
+{
+    return table.compare(QLatin1String("AppUser"), Qt::CaseInsensitive) == 0
+        && column.compare(QLatin1String("uPassword"), Qt::CaseInsensitive) == 0;
+}
 
 // Takes the values of a query's rows one by one as the engine reads them, so that a large
 // result can be passed on (into a network message, say) without being built as Rows first.

@@ -27,7 +27,7 @@ QVariant storageValue(const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            throw SqlError(QStringLiteral("Integer parameter out of range: %1").arg(value.toULongLong()));
+            throw SqlError(QStringLiteral("整数参数超出范围：%1").arg(value.toULongLong()));
         return value.toLongLong();
     case QMetaType::Float:
     case QMetaType::Double:
@@ -44,7 +44,7 @@ QVariant storageValue(const QVariant &value)
         return value.toDateTime().isValid() ? QVariant(canonicalDateTimeText(value.toDateTime().toLocalTime()))
                                             : QVariant();
     default:
-        throw SqlError(QStringLiteral("Unsupported parameter type: %1").arg(QString::fromLatin1(value.typeName())));
+        throw SqlError(QStringLiteral("不支持的参数类型：%1").arg(QString::fromLatin1(value.typeName())));
     }
 }
 

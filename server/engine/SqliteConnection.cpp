@@ -1,6 +1,7 @@
 #include "server/engine/SqliteConnection.h"
 
 #include "server/engine/ColumnTypes.h"
+#include "server/engine/SqliteErrorText.h"
 #include "server/engine/SqliteSandbox.h"
 #include "server/engine/SqliteStatement.h"
 
@@ -19,7 +20,7 @@ void createPrivateFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw SqlError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+        throw SqlError(QStringLiteral("无法创建文件 %1（%2）").arg(path, file.errorString()));
 }
 
 void removeDatabaseFiles(const QString &path)
@@ -39,9 +40,10 @@ sqlite3 *openHandle(const QString &path, int flags)
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const QString message = sqliteErrorText(db ? sqlite3_extended_errcode(db) : rc,
+                                                QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);
-        throw SqlError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+        throw SqlError(QStringLiteral("无法打开数据库 %1：%2").arg(path, message));
     }
     return db;
 }
@@ -140,7 +142,7 @@ SqliteConnection::SqliteConnection(const QString &path, const OpenOptions &optio
     const bool created = !QFileInfo::exists(path);
     if (created) {
         if (!options.create || options.readOnly)
-            throw SqlError(QStringLiteral("Database file does not exist: %1").arg(path));
+            throw SqlError(QStringLiteral("数据库文件不存在：%1").arg(path));
         createPrivateFile(path);
     }
     try {
@@ -167,9 +169,9 @@ void SqliteConnection::setUp(const OpenOptions &options)
         throw sqliteError(db());
 
     const auto failed = [this](const QString &reason) {
-        return SqlError(QStringLiteral("Cannot open database %1: %2").arg(m_path, reason));
+        return SqlError(QStringLiteral("无法打开数据库 %1：%2").arg(m_path, reason));
     };
-    // The first value of a setting statement; the engine's message when it fails.
+    // The first value of a setting statement; its failure, worded by sqliteErrorText(), when it fails.
     const auto firstValue = [&](const char *sql) {
         QString value;
         const auto keepFirst = [](void *target, int columns, char **values, char **) {
@@ -179,7 +181,7 @@ void SqliteConnection::setUp(const OpenOptions &options)
             return 0;
         };
         if (sqlite3_exec(db(), sql, keepFirst, &value, nullptr) != SQLITE_OK)
-            throw failed(QString::fromUtf8(sqlite3_errmsg(db())));
+            throw failed(sqliteErrorText(sqlite3_extended_errcode(db()), QString::fromUtf8(sqlite3_errmsg(db()))));
         return value;
     };
 
@@ -187,7 +189,7 @@ void SqliteConnection::setUp(const OpenOptions &options)
     // statement of some later request.
     firstValue("SELECT count(*) FROM sqlite_master");
     if (!options.readOnly && firstValue("PRAGMA journal_mode=WAL").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        throw failed(QStringLiteral("the WAL journal cannot be used on this file"));
+        throw failed(QStringLiteral("这个文件不能使用 WAL 日志"));
     firstValue("PRAGMA synchronous=FULL");
 }
 
@@ -299,7 +301,7 @@ std::unique_ptr<CompiledStatement> SqliteConnection::compile(const QString &sql)
         != SQLITE_OK)
         throwFailure(sql);
     if (!handle)
-        throw SqlError(QStringLiteral("The statement is empty"));
+        throw SqlError(QStringLiteral("SQL 语句是空的"));
     auto compiled = std::make_unique<CompiledStatement>(handle, sql, m_owner, m_compiledEffects, true);
     refuseAfterCompiling(*compiled);
 
@@ -309,7 +311,7 @@ std::unique_ptr<CompiledStatement> SqliteConnection::compile(const QString &sql)
     const int rc = sqlite3_prepare_v2(db(), tail, rest, &next, nullptr);
     if (rc != SQLITE_OK || next) {
         sqlite3_finalize(next);
-        throw SqlError(QStringLiteral("Only one statement can be run at a time\n") + sql.trimmed());
+        throw SqlError(QStringLiteral("一次只能执行一条 SQL 语句\n") + sql.trimmed());
     }
     return compiled;
 }
@@ -495,9 +497,9 @@ void SqliteConnection::backupTo(const QString &path)
 {
     // From inside a transaction the copy would include writes that may still be rolled back.
     if (inTransaction())
-        throw SqlError(QStringLiteral("A backup cannot be made inside a transaction"));
+        throw SqlError(QStringLiteral("事务进行中，不能备份"));
     if (QFileInfo::exists(path))
-        throw SqlError(QStringLiteral("The backup file already exists: %1").arg(path));
+        throw SqlError(QStringLiteral("备份文件已存在：%1").arg(path));
     createPrivateFile(path);
     try {
         std::unique_ptr<sqlite3, Close> target(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
@@ -507,7 +509,8 @@ void SqliteConnection::backupTo(const QString &path)
         const int rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
-            throw SqlError(QStringLiteral("Backup to %1 failed: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+            throw SqlError(QStringLiteral("备份到 %1 失败：%2")
+                               .arg(path, sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
     } catch (const SqlError &) {
         removeDatabaseFiles(path);
         throw;

@@ -1,5 +1,7 @@
 #include "server/engine/SqliteSandbox.h"
 
+#include "server/engine/SqlEngine.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -130,7 +132,7 @@ SandboxAnswer judgeClientRequest(int action, const char *first, const char *seco
                 return refuse(QStringLiteral("不允许读取的表：%1").arg(QString::fromUtf8(first)));
         }
         // Passwords never leave the server: checking one is the server's business.
-        if (sameName(first, "AppUser") && sameName(second, "uPassword")) {
+        if (first && second && hiddenFromClients(QString::fromUtf8(first), QString::fromUtf8(second))) {
             return {SandboxAnswer::Hide,
                     QStringLiteral("不允许在写入数据的语句中读取字段：%1").arg(QString::fromUtf8(second))};
         }

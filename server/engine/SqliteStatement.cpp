@@ -3,6 +3,7 @@
 #include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlValues.h"
 #include "server/engine/SqliteConnection.h"
+#include "server/engine/SqliteErrorText.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +13,7 @@ namespace lm {
 
 SqlError sqliteError(sqlite3 *db, const QString &statement)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString message = sqliteErrorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     if (statement.isEmpty())
         return SqlError(message);
     return SqlError(message + QLatin1Char('\n') + statement.trimmed());
@@ -43,7 +44,7 @@ void SqliteStatement::bind(const QVariantList &params)
 {
     const int expected = sqlite3_bind_parameter_count(m_statement);
     if (params.size() != expected)
-        throw SqlError(QStringLiteral("The statement takes %1 parameter(s) but %2 were given\n%3")
+        throw SqlError(QStringLiteral("语句需要 %1 个参数，给出的是 %2 个\n%3")
                            .arg(expected).arg(params.size()).arg(m_compiled->sql.trimmed()));
     for (int i = 0; i < expected; ++i)
         bindValue(i + 1, params[i]);
@@ -55,7 +56,7 @@ void SqliteStatement::bind(const QVariantMap &params)
     for (int i = 1; i <= count; ++i) {
         const char *rawName = sqlite3_bind_parameter_name(m_statement, i);
         if (!rawName)
-            throw SqlError(QStringLiteral("Positional parameters cannot be bound by name\n") + m_compiled->sql.trimmed());
+            throw SqlError(QStringLiteral("语句的参数是按位置的（?），不能按名称给出\n") + m_compiled->sql.trimmed());
         const QString name = QString::fromUtf8(rawName + 1); // without ':', '@' or '$'
         auto it = params.constFind(name);
         if (it == params.constEnd()) {
@@ -65,7 +66,7 @@ void SqliteStatement::bind(const QVariantMap &params)
                     break;
         }
         if (it == params.constEnd())
-            throw SqlError(QStringLiteral("No value for parameter %1\n%2")
+            throw SqlError(QStringLiteral("缺少参数 %1 的值\n%2")
                                .arg(QString::fromUtf8(rawName), m_compiled->sql.trimmed()));
         bindValue(i, it.value());
     }

@@ -14,8 +14,8 @@ namespace lm {
 
 class SqliteConnection;
 
-// The engine's own message for the last failure on db; the statement is appended when the
-// message is about its text (syntax, unknown names).
+// The failure last reported on db, as sqliteErrorText() words it; the statement, when given,
+// follows on a line of its own.
 SqlError sqliteError(sqlite3 *db, const QString &statement = {});
 
 // What running a statement does to what a connection knows of the schema.

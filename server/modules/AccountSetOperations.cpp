@@ -3,6 +3,7 @@
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetTransfers.h"
 #include "server/modules/AccountSetUsage.h"
+#include "server/modules/Databases.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,8 +63,8 @@ private:
 } // namespace
 
 AccountSetOperations::AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory,
-                                           AccountSetUsage &usage)
-    : m_paths(paths), m_directory(directory), m_usage(usage)
+                                           AccountSetUsage &usage, const Databases &databases)
+    : m_paths(paths), m_directory(directory), m_usage(usage), m_databases(databases)
 {
 }
 
@@ -163,7 +164,7 @@ std::unique_ptr<BackupSnapshot> AccountSetOperations::backup(const QString &code
     const QString listed = listedCode(code);
     if (listed.isEmpty())
         throw DataError(Messages::withCause(Messages::BackupFailed, Messages::unknownCode(code)));
-    return std::make_unique<BackupSnapshot>(m_paths, listed);
+    return std::make_unique<BackupSnapshot>(m_paths, listed, m_databases);
 }
 
 void AccountSetOperations::checkRestoreTarget(const AccountSetInfo &target)
@@ -238,7 +239,7 @@ void AccountSetOperations::copyTemplate(const QString &database)
     // open somewhere; written beside the target and renamed, so that nothing is overwritten.
     const QString partial = database + QStringLiteral(".partial");
     removeDatabaseFiles(partial);
-    openSqlite(templatePath)->backupTo(partial);
+    m_databases.open(templatePath)->backupTo(partial);
     if (!QFile::rename(partial, database)) {
         removeDatabaseFiles(partial);
         throw DataError(QStringLiteral("Cannot create %1").arg(database));
@@ -250,7 +251,7 @@ void AccountSetOperations::checkAccountSetDatabase(const QString &file)
     const QString notAnAccountSet = QStringLiteral("所选文件不是帐套数据库");
     std::unique_ptr<SqlConnection> db;
     try {
-        db = openSqlite(file);
+        db = m_databases.open(file);
     } catch (const DataError &) {
         throw DataError(notAnAccountSet);
     }

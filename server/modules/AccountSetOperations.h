@@ -10,6 +10,7 @@ namespace lm::server {
 
 class AccountSetUsage;
 class BackupSnapshot;
+class Databases;
 
 // Create, rename, delete, back up and restore account sets: the folder of each set and its
 // row in the account directory change together, inside one directory transaction, so that no
@@ -18,7 +19,8 @@ class BackupSnapshot;
 class AccountSetOperations
 {
 public:
-    AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory, AccountSetUsage &usage);
+    AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory, AccountSetUsage &usage,
+                         const Databases &databases);
 
     QList<lm::remote::AccountSetInfo> list();
     // The directory's spelling of code, which is also its folder's name; empty when the
@@ -43,11 +45,12 @@ private:
     void checkNewCode(const lm::remote::AccountSetInfo &info);
     void setAsideStrayFolders(const QString &code);
     void copyTemplate(const QString &database);
-    static void checkAccountSetDatabase(const QString &file);
+    void checkAccountSetDatabase(const QString &file);
 
     const AccountSetPaths &m_paths;
     SqlConnection &m_directory;
     AccountSetUsage &m_usage;
+    const Databases &m_databases;
 };
 
 } // namespace lm::server

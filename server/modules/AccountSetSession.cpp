@@ -5,6 +5,8 @@
 #include "server/modules/ServerContext.h"
 #include "server/modules/SessionState.h"
 
+#include <QThread>
+
 namespace lm::server {
 
 using namespace lm::remote;
@@ -18,7 +20,16 @@ AccountSetSession::~AccountSetSession() = default;
 
 AccountSetOperations AccountSetSession::operations()
 {
-    return AccountSetOperations(m_state.context.paths(), m_state.directory(), m_state.context.usage());
+    m_state.require(SessionCall::AccountSets);
+    return AccountSetOperations(m_state.context.paths(), m_state.directory(), m_state.context.usage(),
+                                m_state.context.databases());
+}
+
+void AccountSetSession::checkAllowed(Administration operation, const QString &code)
+{
+    const QString loggedInOn = m_state.userCode.isEmpty() ? QString() : m_state.accountCode;
+    checkAdministration(operation, m_state.context.administratorPassword(),
+                        m_state.administratorAuthorized, loggedInOn, code);
 }
 
 QList<AccountSetInfo> AccountSetSession::listAccountSets()
@@ -28,23 +39,27 @@ QList<AccountSetInfo> AccountSetSession::listAccountSets()
 
 void AccountSetSession::createAccountSet(const AccountSetInfo &info)
 {
+    checkAllowed(Administration::Create, info.code);
     operations().create(info);
 }
 
 void AccountSetSession::renameAccountSet(const QString &code, const QString &newName)
 {
+    checkAllowed(Administration::Rename, code);
     operations().rename(code, newName);
 }
 
 void AccountSetSession::deleteAccountSet(const QString &code)
 {
+    checkAllowed(Administration::Delete, code);
     operations().remove(code);
 }
 
 qint64 AccountSetSession::beginBackup(const QString &code)
 {
     m_backup.reset();
-    m_backup = std::make_unique<BackupSnapshot>(m_state.context.paths(), code);
+    checkAllowed(Administration::Backup, code);
+    m_backup = operations().backup(code);
     return m_backup->size();
 }
 
@@ -63,6 +78,7 @@ void AccountSetSession::endBackup()
 void AccountSetSession::beginRestore(const AccountSetInfo &target)
 {
     m_restore.reset();
+    checkAllowed(Administration::Restore, target.code);
     operations().checkRestoreTarget(target);
     m_restore = std::make_unique<RestoreUpload>(m_state.context.paths());
     m_restoreTarget = target;
@@ -72,7 +88,13 @@ void AccountSetSession::restoreChunk(const QByteArray &bytes)
 {
     if (!m_restore)
         throw DataError(QStringLiteral("没有进行中的帐套恢复"));
-    m_restore->append(bytes);
+    try {
+        m_restore->append(bytes);
+    } catch (const DataError &) {
+        // A refused piece ends the upload: its file is gone, and a new attempt starts again.
+        m_restore.reset();
+        throw;
+    }
 }
 
 void AccountSetSession::finishRestore()
@@ -84,10 +106,25 @@ void AccountSetSession::finishRestore()
     operations().restore(m_restoreTarget, upload->finish());
 }
 
-void AccountSetSession::authorizeAdministrator(const QString &)
+void AccountSetSession::authorizeAdministrator(const QString &password)
 {
-    // The server has no administrator password of its own yet: every text is the right one.
-    m_state.administratorAuthorized = true;
+    m_state.require(SessionCall::AccountSets);
+    const AdministratorPassword &administrator = m_state.context.administratorPassword();
+    // Without a password set, every text is accepted, but nothing is proved: a backup still
+    // needs a login on its account set.
+    if (!administrator.isSet())
+        return;
+    if (administrator.verify(password)) {
+        m_state.administratorAuthorized = true;
+        return;
+    }
+    // Guessing is slowed as for logins.
+    ++m_administratorFailures;
+    const qint64 delay = qMin<qint64>(qint64(m_state.context.limits().loginDelayStepMs) * m_administratorFailures,
+                                      ServerLimits::MaxLoginDelayMs);
+    if (delay > 0)
+        QThread::msleep(delay);
+    throw DataError(QStringLiteral("管理员密码错误"));
 }
 
 } // namespace lm::server

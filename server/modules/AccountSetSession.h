@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/remote/AccountSetService.h"
+#include "server/modules/AdministratorPassword.h"
 
 #include <memory>
 
@@ -33,11 +34,14 @@ public:
 
 private:
     AccountSetOperations operations();
+    // Refuses the operation on code unless the administrator rules allow it this session.
+    void checkAllowed(Administration operation, const QString &code);
 
     SessionState &m_state;
     std::unique_ptr<BackupSnapshot> m_backup;
     std::unique_ptr<RestoreUpload> m_restore;
     lm::remote::AccountSetInfo m_restoreTarget;
+    int m_administratorFailures = 0;
 };
 
 } // namespace lm::server

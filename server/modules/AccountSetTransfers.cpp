@@ -4,6 +4,7 @@
 #include "server/engine/SqlEngine.h"
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetPaths.h"
+#include "server/modules/Databases.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ void requireFreeSpace(const QString &folder, qint64 bytes)
         throw DataError(Messages::diskSpaceLow(dataSize(needed), dataSize(available)));
 }
 
-BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code)
+BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code, const Databases &databases)
     : m_dir(paths.dataDir() + QStringLiteral("/.backup-XXXXXX"))
 {
     if (!AccountSetPaths::isPlainFolderName(code))
@@ -53,7 +54,7 @@ BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code
     m_file = m_dir.filePath(QStringLiteral("LmData.mdb"));
     try {
         requireFreeSpace(m_dir.path(), databaseBytes(database));
-        openSqlite(database)->backupTo(m_file);
+        databases.open(database)->backupTo(m_file);
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::BackupFailed, e.message()));
     }

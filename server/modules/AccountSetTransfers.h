@@ -8,6 +8,7 @@
 namespace lm::server {
 
 class AccountSetPaths;
+class Databases;
 
 // Free space a backup snapshot or a restore upload must leave on the data folder's disk, so
 // that the account sets in use can still grow their journals.
@@ -24,7 +25,7 @@ void requireFreeSpace(const QString &folder, qint64 bytes);
 class BackupSnapshot
 {
 public:
-    BackupSnapshot(const AccountSetPaths &paths, const QString &code);
+    BackupSnapshot(const AccountSetPaths &paths, const QString &code, const Databases &databases);
 
     qint64 size() const { return m_size; }
     // Up to maxBytes (at most MaxChunkBytes of the protocol) from offset: fewer only at the end.

@@ -108,7 +108,7 @@ void AdministratorPassword::set(const QString &password)
 }
 
 AdministratorPasswordNeeded::AdministratorPasswordNeeded()
-    : DataError(AccountSetMessages::AdministratorPasswordNeeded)
+    : AdministratorPasswordRequired(AccountSetMessages::AdministratorPasswordNeeded)
 {
 }
 

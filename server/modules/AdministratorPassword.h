@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Errors.h"
+#include "platform/remote/Protocol.h"
 
 #include <QString>
 
@@ -35,8 +35,9 @@ private:
     QString m_settingsFile;
 };
 
-// Thrown when an operation needs the administrator password that the session has not given.
-class AdministratorPasswordNeeded : public DataError
+// Thrown when an operation needs the administrator password that the session has not given;
+// the client gets it as the error kind "admin".
+class AdministratorPasswordNeeded : public lm::remote::AdministratorPasswordRequired
 {
 public:
     AdministratorPasswordNeeded();

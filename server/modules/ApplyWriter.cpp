@@ -1,5 +1,6 @@
 #include "server/modules/ApplyWriter.h"
 
+#include "server/modules/ColumnValueCheck.h"
 #include "server/modules/ProviderConnection.h"
 
 namespace lm::server {
@@ -47,8 +48,8 @@ QString whereClause(const QStringList &columns)
 
 } // namespace
 
-ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provider)
-    : m_connection(connection), m_provider(provider)
+ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provider, const QStringList &queryColumns)
+    : m_connection(connection), m_provider(provider), m_queryColumns(queryColumns)
 {
     if (provider.writeTable.isEmpty())
         throw DataError(QStringLiteral("提供者 %1 不能保存数据").arg(provider.name));
@@ -61,13 +62,13 @@ ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provide
     }
     if (m_provider.locate == LocateMode::AllColumns) {
         for (const ColumnInfo &column : std::as_const(m_columns)) {
-            if (!isLarge(column))
+            if (!isLarge(column) && locates(column.name))
                 m_keyColumns << column.name;
         }
     } else {
         for (const QString &name : m_provider.key()) {
             const int t = tableColumn(name);
-            if (t >= 0)
+            if (t >= 0 && locates(m_columns[t].name))
                 m_keyColumns << m_columns[t].name;
         }
     }
@@ -77,8 +78,13 @@ ApplyWriter::DeltaColumns ApplyWriter::columnsOf(const Delta &delta) const
 {
     DeltaColumns columns{delta, {}, {}, {}, {}, {}, {}};
     columns.table.reserve(delta.columns.size());
-    for (const QString &name : delta.columns)
-        columns.table << tableColumn(name);
+    for (const QString &name : delta.columns) {
+        const int t = tableColumn(name);
+        if (t < 0 && !m_queryColumns.contains(name, Qt::CaseInsensitive)) {
+            throw DataError(QStringLiteral("提供者 %1 没有字段 %2：修改未保存").arg(m_provider.name, name));
+        }
+        columns.table << t;
+    }
     // A key column the change set does not carry counts only when it is the autonumber: the
     // engine fills that in on insert.
     for (const QString &name : m_keyColumns) {
@@ -142,6 +148,7 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &res
                 // Unset values leave the column to its default (booleans 0, the autonumber).
                 if (t < 0 || c >= change.newValues.size() || change.newValues[c].isNull())
                     continue;
+                checkValue(t, change.newValues[c]);
                 written << t;
                 values << change.newValues[c];
             }
@@ -151,6 +158,7 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &res
             if (change.kind == ChangeKind::Modify) {
                 QStringList assignments;
                 for (int c : changedColumns(columns, change)) {
+                    checkValue(columns.table[c], change.newValues.value(c));
                     assignments << m_columns[columns.table[c]].name + QStringLiteral(" = ?");
                     values << change.newValues.value(c);
                 }
@@ -232,7 +240,7 @@ ApplyWriter::Located ApplyWriter::locatorOf(const DeltaColumns &columns, const R
         if (change.kind == ChangeKind::Modify) {
             for (int c : changedColumns(columns, change)) {
                 const QString name = m_columns[columns.table[c]].name;
-                if (!names.contains(name, Qt::CaseInsensitive))
+                if (locates(name) && !names.contains(name, Qt::CaseInsensitive))
                     names << name;
             }
         }
@@ -240,14 +248,14 @@ ApplyWriter::Located ApplyWriter::locatorOf(const DeltaColumns &columns, const R
     }
     case LocateMode::AllColumns:
         for (const ColumnInfo &column : m_columns) {
-            if (!isLarge(column))
+            if (!isLarge(column) && locates(column.name))
                 names << column.name;
         }
         break;
     case LocateMode::Columns:
         for (const QString &name : m_provider.locator) {
             // Computed locator columns of the pick lists are no table columns: nothing to compare.
-            if (tableColumn(name) >= 0)
+            if (tableColumn(name) >= 0 && locates(name))
                 names << m_columns[tableColumn(name)].name;
         }
         break;
@@ -308,6 +316,20 @@ QList<int> ApplyWriter::changedColumns(const DeltaColumns &columns, const RowCha
             result << c;
     }
     return result;
+}
+
+// A column clients read as null holds no value the client could have fetched: it never
+// finds a row.
+bool ApplyWriter::locates(const QString &column) const
+{
+    return !hiddenFromClients(m_provider.writeTable, column);
+}
+
+void ApplyWriter::checkValue(int tableColumn, const QVariant &value) const
+{
+    const QString problem = columnValueProblem(m_columns[tableColumn], value);
+    if (!problem.isEmpty())
+        throw RowRefused(problem);
 }
 
 } // namespace lm::server

@@ -8,16 +8,22 @@ namespace lm::server {
 class ProviderConnection;
 
 // Writes a client's change log to a provider's table: one statement per row, only the table's
-// own columns, rows found by the provider's locator with null matching null. A row that
-// fails, finds no row or finds several is refused and leaves nothing behind; the others are
-// written and re-read. The caller owns the transaction and decides whether to commit.
+// own columns, rows found by the provider's locator with null matching null (never by a
+// column clients cannot read: its value from the client is no stored one). A row with a value
+// its column's type does not take, that fails, finds no row or finds several is refused and
+// leaves nothing behind; the others are written and re-read. The statements run as the
+// client's, so rows read back carry no password. The caller owns the transaction and decides
+// whether to commit.
 class ApplyWriter
 {
 public:
-    ApplyWriter(ProviderConnection &connection, const Provider &provider);
+    // queryColumns: the columns the provider's queries return, which a change set may carry
+    // without their being written (joined and calculated ones).
+    ApplyWriter(ProviderConnection &connection, const Provider &provider, const QStringList &queryColumns);
 
     // Runs inside the caller's transaction. refused carries the messages; written holds the
-    // re-read row of each change that succeeded (empty for deletes and refusals).
+    // re-read row of each change that succeeded (empty for deletes and refusals). A change
+    // set naming a column of neither the table nor the queries is refused whole (DataError).
     lm::remote::ApplyResult write(const lm::remote::Delta &delta);
 
     // After the transaction has ended: the stored values of every refused row, so that the
@@ -55,9 +61,12 @@ private:
     Row readRow(const DeltaColumns &columns, const Located &key);
     int tableColumn(const QString &name) const;
     QList<int> changedColumns(const DeltaColumns &columns, const lm::remote::RowChange &change) const;
+    bool locates(const QString &column) const;
+    void checkValue(int tableColumn, const QVariant &value) const;
 
     ProviderConnection &m_connection;
     const Provider &m_provider;
+    const QStringList m_queryColumns;
     QList<ColumnInfo> m_columns;   // of the write table, in table order
     int m_autoIncrement = -1;      // index into m_columns
     QStringList m_keyColumns;      // the columns that find a row again, as the table spells them

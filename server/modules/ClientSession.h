@@ -13,8 +13,8 @@ namespace lm::server {
 class ClientSession final : public lm::remote::ServedSession
 {
 public:
-    explicit ClientSession(ServerContext &context)
-        : m_state(context)
+    ClientSession(ServerContext &context, const QString &peer)
+        : m_state(context, peer)
         , m_data(m_state)
         , m_accountSets(m_state)
     {

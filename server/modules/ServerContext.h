@@ -2,7 +2,9 @@
 
 #include "server/modules/AccountSetPaths.h"
 #include "server/modules/AccountSetUsage.h"
+#include "server/modules/AdministratorPassword.h"
 #include "server/modules/ClientSession.h"
+#include "server/modules/Databases.h"
 #include "server/modules/ServerLimits.h"
 #include "server/modules/StatementLog.h"
 
@@ -11,33 +13,38 @@
 namespace lm::server {
 
 // What the sessions of one server process share: the install root's databases, the
-// statement log, which account sets are in use and the limits on sessions. Must outlive
-// every session it made; sessions run in threads of their own, so what they share here is
-// safe to use from several at once.
+// statement log, which account sets are in use, the administrator password and the limits on
+// sessions. Must outlive every session it made; sessions run in threads of their own, so
+// what they share here is safe to use from several at once.
 class ServerContext
 {
 public:
     // The root holds Server/data/LmSys.mdb, Server/data/LmData.mdb (the template) and
-    // Server/data/<code>/LmData.mdb per account set.
-    explicit ServerContext(const QString &installRoot, ServerLimits limits = {});
+    // Server/data/<code>/LmData.mdb per account set. Without databases, SQLite files.
+    explicit ServerContext(const QString &installRoot, ServerLimits limits = {},
+                           std::unique_ptr<Databases> databases = nullptr);
     ~ServerContext();
     ServerContext(const ServerContext &) = delete;
     ServerContext &operator=(const ServerContext &) = delete;
 
     StatementLog &log() { return m_log; }
 
-    // One per client connection. Destroying it closes its connections; nothing it left open
-    // (a transaction, a backup, an upload) survives.
-    std::unique_ptr<ClientSession> newSession();
+    // One per client connection; peer is the client's address, for the log. Destroying it
+    // closes its connections; nothing it left open (a transaction, a backup, an upload) survives.
+    std::unique_ptr<ClientSession> newSession(const QString &peer = QString());
 
     const AccountSetPaths &paths() const { return m_paths; }
+    const Databases &databases() const { return *m_databases; }
     AccountSetUsage &usage() { return m_usage; }
+    AdministratorPassword &administratorPassword() { return m_administratorPassword; }
     const ServerLimits &limits() const { return m_limits; }
 
 private:
     AccountSetPaths m_paths;
+    std::unique_ptr<Databases> m_databases;
     StatementLog m_log;
     AccountSetUsage m_usage;
+    AdministratorPassword m_administratorPassword;
     const ServerLimits m_limits;
 };
 

@@ -1,8 +1,10 @@
 #include "server/modules/Session.h"
 
 #include "platform/core/Clock.h"
+#include "platform/remote/Protocol.h"
 #include "server/engine/RowSetBuilder.h"
 
+#include "server/modules/AccountSetOperations.h"
 #include "server/modules/ApplyWriter.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/ProviderConnection.h"
@@ -11,12 +13,18 @@
 #include "server/modules/WireRowReceiver.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 namespace lm::server {
 
 using namespace lm::remote;
 
 namespace {
+
+// The user list a session may read before login: who may log in, without passwords. The
+// server's own statement, whatever a client sends.
+const QString kUserListProvider = QStringLiteral("pAppUser");
+const QString kUserList = QStringLiteral("select uCode, uName, gName from AppUser order by uCode");
 
 int moduleIndex(Module module)
 {
@@ -38,6 +46,12 @@ QString asSubquery(const QString &sql)
     return text;
 }
 
+// Rows in one packet: as many as asked, within the server's cap (-1 or 0: the cap).
+int packetRows(int packetSize)
+{
+    return packetSize > 0 ? qMin(packetSize, MaxPacketRows) : MaxPacketRows;
+}
+
 } // namespace
 
 Session::Session(SessionState &state)
@@ -47,16 +61,16 @@ Session::Session(SessionState &state)
 
 Session::~Session()
 {
+    m_cursors.clear();
     if (!m_state.accountCode.isEmpty())
         m_state.context.usage().release(m_state.accountCode);
 }
 
-// Every row in one packet: the result is complete, and no cursor is left open.
 FetchPacket Session::fetch(const FetchRequest &request)
 {
     RowSetBuilder builder;
     FetchPacket packet;
-    packet.rows.columns = fetchInto(request, builder);
+    packet.rows.columns = fetchFirst(request, builder, packet.cursor);
     packet.rows.rows = builder.takeRows();
     return packet;
 }
@@ -64,24 +78,47 @@ FetchPacket Session::fetch(const FetchRequest &request)
 QByteArray Session::fetchEncoded(const FetchRequest &request)
 {
     WireRowReceiver rows;
-    const QList<ColumnInfo> columns = fetchInto(request, rows);
-    return rows.finish(columns, 0);
+    qint64 cursor = 0;
+    const QList<ColumnInfo> columns = fetchFirst(request, rows, cursor);
+    return rows.finish(columns, cursor);
 }
 
-FetchPacket Session::fetchMore(qint64, int)
+FetchPacket Session::fetchMore(qint64 cursor, int packetSize)
 {
-    throw DataError(QStringLiteral("查询游标已关闭，请重新打开数据集"));
+    RowSetBuilder builder;
+    FetchPacket packet;
+    packet.cursor = cursor;
+    packet.rows.columns = fetchNext(packet.cursor, packetSize, builder);
+    packet.rows.rows = builder.takeRows();
+    return packet;
 }
 
-void Session::closeCursor(qint64)
+QByteArray Session::fetchMoreEncoded(qint64 cursor, int packetSize)
 {
-    // Every fetch is complete in its first packet: there is no cursor to close.
+    WireRowReceiver rows;
+    const QList<ColumnInfo> columns = fetchNext(cursor, packetSize, rows);
+    return rows.finish(columns, cursor);
 }
 
-QList<ColumnInfo> Session::fetchInto(const FetchRequest &request, RowReceiver &rows)
+void Session::closeCursor(qint64 cursor)
 {
+    m_state.require(SessionCall::CloseCursor);
+    m_cursors.closeIdle();
+    if (std::unique_ptr<SqlConnection> reader = m_cursors.close(cursor))
+        keepReader(std::move(reader));
+}
+
+QList<ColumnInfo> Session::fetchFirst(const FetchRequest &request, RowReceiver &rows, qint64 &cursor)
+{
+    m_cursors.closeIdle();
+    cursor = 0;
     const Provider &provider = providerOf(request.module, request.provider);
     const bool ownText = !request.commandText.trimmed().isEmpty();
+    if (m_state.stage() != SessionStage::LoggedIn && !ownText
+        && provider.name.compare(kUserListProvider, Qt::CaseInsensitive) == 0)
+        return fetchUserList(provider, rows);
+    m_state.require(SessionCall::Fetch);
+
     const QString sql = ownText ? request.commandText : provider.defaultQuery;
     if (sql.isEmpty())
         throw DataError(QStringLiteral("提供者 %1 没有默认查询，需要命令文本").arg(provider.name));
@@ -94,9 +131,16 @@ QList<ColumnInfo> Session::fetchInto(const FetchRequest &request, RowReceiver &r
     // The log shows the text as the client sent it; the filter is this module's own business.
     connection.admit(sql);
     const QString filter = m_filters[moduleIndex(request.module)].value(provider.dataset.toLower());
-    QList<ColumnInfo> columns = connection.db().query(
-        filter.isEmpty() ? sql : QStringLiteral("select * from (\n%1\n) as filtered where (\n%2\n)").arg(asSubquery(sql), filter),
-        params, rows);
+    const QString text =
+        filter.isEmpty() ? sql : QStringLiteral("select * from (\n%1\n) as filtered where (\n%2\n)").arg(asSubquery(sql), filter);
+
+    std::unique_ptr<SqlConnection> reader = takeReader(provider);
+    std::unique_ptr<SqlCursor> open;
+    const bool more = connection.asClient(text, [&] {
+        open = reader->openCursor(text, params);
+        return open->read(rows, packetRows(request.packetSize), MaxPacketBytes);
+    });
+    QList<ColumnInfo> columns = open->columns();
 
     const RowSet described{columns, {}};
     QStringList missing;
@@ -108,15 +152,77 @@ QList<ColumnInfo> Session::fetchInto(const FetchRequest &request, RowReceiver &r
         throw DataError(QStringLiteral("提供者 %1 的命令文本缺少字段：%2")
                             .arg(provider.name, missing.join(QStringLiteral(", "))));
     }
-    markReadOnly(connection, provider, columns);
+    if (ownText) {
+        QStringList &fetched = m_fetchedColumns[provider.name.toLower()];
+        for (const ColumnInfo &column : std::as_const(columns)) {
+            if (!fetched.contains(column.name, Qt::CaseInsensitive))
+                fetched << column.name;
+        }
+    }
+    markReadOnly(provider, columns);
+    if (more) {
+        cursor = m_cursors.keep({std::move(reader), std::move(open), &provider});
+    } else {
+        open.reset();
+        keepReader(std::move(reader));
+    }
     return columns;
+}
+
+QList<ColumnInfo> Session::fetchNext(qint64 &cursor, int packetSize, RowReceiver &rows)
+{
+    m_state.require(SessionCall::FetchMore);
+    m_cursors.closeIdle();
+    FetchCursors::Fetch &fetch = m_cursors.use(cursor);
+    bool more = false;
+    try {
+        more = fetch.cursor->read(rows, packetRows(packetSize), MaxPacketBytes);
+    } catch (const DataError &) {
+        m_cursors.close(cursor);   // a failed cursor is spent
+        throw;
+    }
+    QList<ColumnInfo> columns = fetch.cursor->columns();
+    markReadOnly(*fetch.provider, columns);
+    if (!more) {
+        keepReader(m_cursors.close(cursor));
+        cursor = 0;
+    }
+    return columns;
+}
+
+QList<ColumnInfo> Session::fetchUserList(const Provider &provider, RowReceiver &rows)
+{
+    m_state.require(SessionCall::UserList);
+    QList<ColumnInfo> columns = accountSet().query(kUserList, QVariantMap(), rows);
+    markReadOnly(provider, columns);
+    return columns;
+}
+
+std::unique_ptr<SqlConnection> Session::takeReader(const Provider &provider)
+{
+    const QString path = provider.onDirectory ? m_state.context.paths().directoryDatabase() : accountSet().path();
+    if (m_spareReader && m_spareReader->path() == path)
+        return std::move(m_spareReader);
+    OpenOptions options;
+    options.readOnly = true;
+    std::unique_ptr<SqlConnection> reader = m_state.context.databases().open(path, options);
+    reader->setStatementOwner(StatementOwner::Client);
+    reader->setStatementTimeout(m_state.context.limits().statementTimeoutMs);
+    return reader;
+}
+
+void Session::keepReader(std::unique_ptr<SqlConnection> reader)
+{
+    if (reader)
+        m_spareReader = std::move(reader);
 }
 
 ApplyResult Session::apply(const Delta &delta)
 {
+    m_state.require(SessionCall::Apply);
     const Provider &provider = providerOf(delta.module, delta.provider);
     ProviderConnection connection = connectionFor(provider);
-    ApplyWriter writer(connection, provider);
+    ApplyWriter writer(connection, provider, queryColumns(connection, provider));
     ApplyResult result;
     {
         Transaction transaction(connection.db());
@@ -136,6 +242,7 @@ ApplyResult Session::apply(const Delta &delta)
 
 qint64 Session::execute(const ExecuteRequest &request)
 {
+    m_state.require(SessionCall::Execute);
     const Provider &provider = providerOf(request.module, request.provider);
     if (request.commandText.trimmed().isEmpty())
         throw DataError(QStringLiteral("提供者 %1 没有要执行的命令文本").arg(provider.name));
@@ -145,12 +252,13 @@ qint64 Session::execute(const ExecuteRequest &request)
 
 BatchResult Session::batch(const QList<BatchStep> &steps)
 {
+    m_state.require(SessionCall::Batch);
     BatchResult result;
     if (steps.isEmpty()) {
         result.committed = true;
         return result;
     }
-    ProviderConnection connection(accountSet(), &m_state.context.log());
+    ProviderConnection connection(accountSet(), m_state.context.log(), true);
     const auto accountSetProvider = [this](Module module, const QString &name) -> const Provider & {
         const Provider &provider = providerOf(module, name);
         if (provider.onDirectory)
@@ -160,12 +268,14 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
 
     QList<const Provider *> applied;   // the provider of each apply step
     try {
+        // The client's statements cannot end this transaction (the sandbox refuses it): the
+        // batch is written whole or not at all.
         Transaction transaction(connection.db());
         for (const BatchStep &step : steps) {
             if (step.kind == BatchStep::Apply) {
                 const Provider &provider = accountSetProvider(step.delta.module, step.delta.provider);
                 applied << &provider;
-                result.applies << ApplyWriter(connection, provider).write(step.delta);
+                result.applies << ApplyWriter(connection, provider, queryColumns(connection, provider)).write(step.delta);
                 if (!result.applies.last().refused.isEmpty())
                     throw DataError(result.applies.last().refused.first().message);
             } else {
@@ -201,10 +311,10 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
             for (Row &row : applyResult.written)
                 row.clear();
         }
-        // Only refused rows are read again; the writer is not needed otherwise (after a
-        // committed batch that dropped its table, it could not even be made).
-        if (!applyResult.refused.isEmpty())
-            ApplyWriter(connection, *applied[applyStep]).readCurrentValues(step.delta, applyResult);
+        if (!applyResult.refused.isEmpty()) {
+            const Provider &provider = *applied[applyStep];
+            ApplyWriter(connection, provider, queryColumns(connection, provider)).readCurrentValues(step.delta, applyResult);
+        }
         ++applyStep;
     }
     return result;
@@ -214,18 +324,27 @@ QVariant Session::call(Module module, const QString &method, const QVariantList 
 {
     const auto is = [&method](const char *name) { return method.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (is("SetFilter")) {
+        m_state.require(SessionCall::SetFilter);
         setFilter(module, args);
         return QVariant();
     }
     if (module == Module::Datas) {
-        if (is("GetAccounts"))
+        if (is("GetAccounts")) {
+            m_state.require(SessionCall::GetAccounts);
             return getAccounts();
-        if (is("ConnectAct"))
+        }
+        if (is("ConnectAct")) {
+            m_state.require(SessionCall::ConnectAct);
             return connectAct(args);
-        if (is("GetServerDate"))
+        }
+        if (is("GetServerDate")) {
+            m_state.require(SessionCall::ServerClock);
             return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-        if (is("GetServerDateTime"))
+        }
+        if (is("GetServerDateTime")) {
+            m_state.require(SessionCall::ServerClock);
             return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
     }
     throw DataError(QStringLiteral("%1 没有方法 %2")
                         .arg(module == Module::Datas ? QStringLiteral("IDatas") : QStringLiteral("IDatasBb"), method));
@@ -233,11 +352,16 @@ QVariant Session::call(Module module, const QString &method, const QVariantList 
 
 LoginResult Session::login(const QString &userCode, const QString &password)
 {
-    // The user code compares as the column does (without regard to case).
+    m_state.require(SessionCall::Login);
+    // A new attempt ends the login before it, whatever its outcome.
+    endLogin();
+    // The server's own statement: it reads the password. The user code compares as the
+    // column does (without regard to case).
     RowSet user = accountSet().query(QStringLiteral("select * from AppUser where uCode = ?"), QVariantList{userCode});
     LoginResult result;
     if (user.rows.isEmpty()) {
         result.outcome = LoginResult::NoSuchUser;
+        loginFailed(userCode, QStringLiteral("用户代码不存在"));
         return result;
     }
     const int passwordColumn = user.columnIndex(QStringLiteral("uPassword"));
@@ -245,6 +369,7 @@ LoginResult Session::login(const QString &userCode, const QString &password)
     // A user without a password (null) logs in with an empty one.
     if (user.rows[0].value(passwordColumn).toString() != password) {
         result.outcome = LoginResult::WrongPassword;
+        loginFailed(userCode, QStringLiteral("密码错误"));
         return result;
     }
     user.columns.removeAt(passwordColumn);
@@ -253,6 +378,27 @@ LoginResult Session::login(const QString &userCode, const QString &password)
     result.user = std::move(user);
     m_state.userCode = result.user.rows[0].value(result.user.columnIndex(QStringLiteral("uCode"))).toString();
     return result;
+}
+
+// Logged with the client's address; each failure makes the next answer slower, and the last
+// one allowed ends the connection.
+void Session::loginFailed(const QString &userCode, const QString &outcome)
+{
+    const int failures = ++m_state.loginFailures;
+    m_state.context.log().addStatement(QStringLiteral("登录失败：帐套 %1，用户 %2，%3，来自 %4（本连接第 %5 次）")
+                                           .arg(m_state.accountCode, userCode, outcome, m_state.peer)
+                                           .arg(failures));
+    if (failures >= ServerLimits::MaxLoginFailures)
+        throw SessionClosed(QStringLiteral("登录失败次数过多，连接已关闭"));
+    const qint64 delay = qMin<qint64>(qint64(m_state.context.limits().loginDelayStepMs) * failures, ServerLimits::MaxLoginDelayMs);
+    if (delay > 0)
+        QThread::msleep(delay);
+}
+
+void Session::endLogin()
+{
+    m_state.userCode.clear();
+    m_cursors.clear();
 }
 
 const Provider &Session::providerOf(Module module, const QString &name) const
@@ -266,19 +412,20 @@ const Provider &Session::providerOf(Module module, const QString &name) const
 ProviderConnection Session::connectionFor(const Provider &provider)
 {
     if (provider.onDirectory)
-        return ProviderConnection(m_state.directory(), nullptr);
-    return ProviderConnection(accountSet(), &m_state.context.log());
+        return ProviderConnection(m_state.directory(), m_state.context.log(), false);
+    return ProviderConnection(accountSet(), m_state.context.log(), true);
 }
 
 SqlConnection &Session::accountSet()
 {
     if (m_state.accountCode.isEmpty())
-        throw DataError(QStringLiteral("尚未连接帐套"));
+        throw DataError(QStringLiteral("请先选择帐套"));
     if (!m_accountSet) {
         const QString path = m_state.context.paths().accountSetDatabase(m_state.accountCode);
         if (!QFileInfo::exists(path))
             throw DataError(QStringLiteral("帐套<%1>的数据库不存在").arg(m_state.accountCode));
-        m_accountSet = openSqlite(path);
+        m_accountSet = m_state.context.databases().open(path);
+        m_accountSet->setStatementTimeout(m_state.context.limits().statementTimeoutMs);
     }
     return *m_accountSet;
 }
@@ -289,7 +436,8 @@ QStringList Session::defaultColumns(ProviderConnection &connection, const Provid
     const auto it = m_defaultColumns.constFind(key);
     if (it != m_defaultColumns.constEnd())
         return it.value();
-    const RowSet probe = connection.query(
+    // The provider's own query, run as the server's: only its description is read.
+    const RowSet probe = connection.db().query(
         QStringLiteral("select * from (\n%1\n) as probe limit 0").arg(asSubquery(provider.defaultQuery)),
         provider.defaultParams);
     QStringList columns;
@@ -299,10 +447,17 @@ QStringList Session::defaultColumns(ProviderConnection &connection, const Provid
     return columns;
 }
 
-void Session::markReadOnly(ProviderConnection &connection, const Provider &provider, QList<ColumnInfo> &columns)
+QStringList Session::queryColumns(ProviderConnection &connection, const Provider &provider)
+{
+    QStringList columns = provider.defaultQuery.isEmpty() ? QStringList() : defaultColumns(connection, provider);
+    columns += m_fetchedColumns.value(provider.name.toLower());
+    return columns;
+}
+
+void Session::markReadOnly(const Provider &provider, QList<ColumnInfo> &columns)
 {
     const QList<ColumnInfo> tableColumns =
-        provider.writeTable.isEmpty() ? QList<ColumnInfo>() : connection.db().tableColumns(provider.writeTable);
+        provider.writeTable.isEmpty() ? QList<ColumnInfo>() : connectionFor(provider).db().tableColumns(provider.writeTable);
     for (ColumnInfo &column : columns) {
         column.readOnly = std::none_of(tableColumns.begin(), tableColumns.end(), [&column](const ColumnInfo &own) {
             return own.name.compare(column.name, Qt::CaseInsensitive) == 0;
@@ -316,13 +471,21 @@ int Session::connectAct(const QVariantList &args)
     // The name comes from the network and becomes a folder name: one plain folder, or nothing.
     if (!AccountSetPaths::isPlainFolderName(code))
         return -1;
+    // The directory's spelling names the folder; an unlisted code names nothing.
+    const QString listed = AccountSetOperations(m_state.context.paths(), m_state.directory(), m_state.context.usage(),
+                                                m_state.context.databases())
+                               .listedCode(code);
+    if (listed.isEmpty())
+        return -1;
+    endLogin();
     if (!m_state.accountCode.isEmpty())
         m_state.context.usage().release(m_state.accountCode);
+    m_spareReader.reset();
     m_accountSet.reset();
     m_defaultColumns.clear();
-    m_state.accountCode = code;
-    m_state.userCode.clear();
-    m_state.context.usage().acquire(code);
+    m_fetchedColumns.clear();
+    m_state.accountCode = listed;
+    m_state.context.usage().acquire(listed);
     return 0;
 }
 

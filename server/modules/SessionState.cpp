@@ -4,10 +4,63 @@
 
 namespace lm::server {
 
+namespace {
+
+// The stage each call needs (docs/security.md, "What a connection may do").
+struct Need
+{
+    SessionCall call;
+    SessionStage stage;
+};
+
+constexpr Need kNeeds[] = {
+    {SessionCall::AccountSets, SessionStage::Connected},
+    {SessionCall::ServerClock, SessionStage::Connected},
+    {SessionCall::GetAccounts, SessionStage::Connected},
+    {SessionCall::ConnectAct, SessionStage::Connected},
+    {SessionCall::UserList, SessionStage::AccountSetChosen},
+    {SessionCall::Login, SessionStage::AccountSetChosen},
+    {SessionCall::Fetch, SessionStage::LoggedIn},
+    {SessionCall::FetchMore, SessionStage::LoggedIn},
+    {SessionCall::CloseCursor, SessionStage::LoggedIn},
+    {SessionCall::Apply, SessionStage::LoggedIn},
+    {SessionCall::Execute, SessionStage::LoggedIn},
+    {SessionCall::Batch, SessionStage::LoggedIn},
+    {SessionCall::SetFilter, SessionStage::LoggedIn},
+};
+
+SessionStage stageNeeded(SessionCall call)
+{
+    for (const Need &need : kNeeds) {
+        if (need.call == call)
+            return need.stage;
+    }
+    return SessionStage::LoggedIn;
+}
+
+} // namespace
+
+SessionStage SessionState::stage() const
+{
+    if (!userCode.isEmpty())
+        return SessionStage::LoggedIn;
+    return accountCode.isEmpty() ? SessionStage::Connected : SessionStage::AccountSetChosen;
+}
+
+void SessionState::require(SessionCall call) const
+{
+    const SessionStage reached = stage();
+    if (reached >= stageNeeded(call))
+        return;
+    throw DataError(reached == SessionStage::Connected ? QStringLiteral("请先选择帐套") : QStringLiteral("请先登录"));
+}
+
 SqlConnection &SessionState::directory()
 {
-    if (!m_directory)
-        m_directory = openSqlite(context.paths().directoryDatabase());
+    if (!m_directory) {
+        m_directory = context.databases().open(context.paths().directoryDatabase());
+        m_directory->setStatementTimeout(context.limits().statementTimeoutMs);
+    }
     return *m_directory;
 }
 

@@ -10,17 +10,47 @@ namespace lm::server {
 
 class ServerContext;
 
+// How far a session has come: what it may do follows from it (SessionState::require()).
+enum class SessionStage {
+    Connected,          // after the handshake
+    AccountSetChosen,   // ConnectAct named an account set
+    LoggedIn,           // a user of that account set logged in
+};
+
+// What a client asks of its session, as far as the stage it needs goes.
+enum class SessionCall {
+    AccountSets,   // listing, creating, renaming, deleting, backing up, restoring; administrator
+    ServerClock,   // GetServerDate, GetServerDateTime
+    GetAccounts,
+    ConnectAct,
+    UserList,      // the user list of the chosen account set (pAppUser's own query, no password)
+    Login,
+    Fetch,
+    FetchMore,
+    CloseCursor,
+    Apply,
+    Execute,
+    Batch,
+    SetFilter,
+};
+
 // What the two halves of one client's session (Session, AccountSetSession) share: the
 // server, what the client has chosen and proved so far, and the account directory.
 class SessionState
 {
 public:
-    explicit SessionState(ServerContext &context) : context(context) {}
+    SessionState(ServerContext &context, const QString &peer) : context(context), peer(peer) {}
 
     ServerContext &context;
-    QString accountCode;                   // chosen with ConnectAct; empty before
+    const QString peer;                    // the client's address, for the log
+    QString accountCode;                   // chosen with ConnectAct, as the directory spells it; empty before
     QString userCode;                      // logged in on accountCode; empty before
     bool administratorAuthorized = false;  // the administrator password was given
+    int loginFailures = 0;                 // on this connection
+
+    SessionStage stage() const;
+    // Refuses a call the stage does not allow with a DataError naming what is missing.
+    void require(SessionCall call) const;
 
     // The account directory, opened on first use.
     SqlConnection &directory();

@@ -48,6 +48,29 @@ void runStatement(RemoteClient &client, const Settings &settings, const QString 
     }
 }
 
+// An option's value, or the environment variable's when the option is not given (passwords
+// stay out of the process list that way).
+QString optionOrEnvironment(const QCommandLineParser &parser, const QString &option, const char *variable)
+{
+    return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable);
+}
+
+// Opens the account set and logs in: the server runs no statement before.
+void logIn(RemoteClient &client, const QString &code, const QString &user, const QString &password)
+{
+    const QVariant result = client.call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()});
+    if (result.toInt() != 0)
+        throw DataError(QStringLiteral("ConnectAct %1 returned %2").arg(code, result.toString()));
+    switch (client.login(user, password).outcome) {
+    case LoginResult::LoggedIn:
+        return;
+    case LoginResult::NoSuchUser:
+        throw DataError(QStringLiteral("login refused: account set %1 has no user %2").arg(code, user));
+    case LoginResult::WrongPassword:
+        throw DataError(QStringLiteral("login refused: wrong password for user %1 (give --password or set LMSQL_PASSWORD)").arg(user));
+    }
+}
+
 void expectArguments(const QStringList &args, int min, int max, const char *usage)
 {
     if (args.size() < min || args.size() > max)
@@ -65,11 +88,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Runs SQL on an account set of a running LmServer. A select prints a header line and the\n"
         "rows, tab-separated; any other statement prints the number of rows it changed. Without\n"
-        "SQL, statements are read from standard input, one per line."));
+        "SQL, statements are read from standard input, one per line. Statements need --account:\n"
+        "lmsql logs in to it as --user with --password (or LMSQL_PASSWORD)."));
     parser.addOptions({
         {QStringLiteral("host"), QStringLiteral("Server host (default 127.0.0.1)."), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Server port (default 2110)."), QStringLiteral("P"), QString::number(DefaultPort)},
-        {QStringLiteral("account"), QStringLiteral("Account set to open first (ConnectAct)."), QStringLiteral("CODE")},
+        {QStringLiteral("account"), QStringLiteral("Account set to open and log in to first (ConnectAct, login)."), QStringLiteral("CODE")},
+        {QStringLiteral("user"), QStringLiteral("User code to log in as (default SYS)."), QStringLiteral("CODE"), QStringLiteral("SYS")},
+        {QStringLiteral("password"), QStringLiteral("The user's password (default: $LMSQL_PASSWORD, else empty)."), QStringLiteral("TEXT")},
+        {QStringLiteral("admin-password"), QStringLiteral("The server administrator password, for account-set operations (default: $LMSQL_ADMIN_PASSWORD)."), QStringLiteral("TEXT")},
         {QStringLiteral("provider"), QStringLiteral("Fetch this provider's rows (SQL, if given, is its command text)."), QStringLiteral("NAME")},
         {QStringLiteral("module"), QStringLiteral("Datas (default) or DatasBb, the report module."), QStringLiteral("NAME")},
         {QStringLiteral("accounts"), QStringLiteral("List the account sets.")},
@@ -104,13 +131,12 @@ int main(int argc, char *argv[])
 
         RemoteClient client;
         client.connectToServer(parser.value(QStringLiteral("host")), quint16(port));
-        if (parser.isSet(QStringLiteral("account"))) {
-            const QString code = parser.value(QStringLiteral("account"));
-            const QVariant result = client.call(Module::Datas, QStringLiteral("ConnectAct"),
-                                                {QString(), code, QString(), QString()});
-            if (result.toInt() != 0)
-                throw DataError(QStringLiteral("ConnectAct %1 returned %2").arg(code, result.toString()));
-        }
+        const QString adminPassword = optionOrEnvironment(parser, QStringLiteral("admin-password"), "LMSQL_ADMIN_PASSWORD");
+        if (!adminPassword.isEmpty())
+            client.authorizeAdministrator(adminPassword);
+        if (parser.isSet(QStringLiteral("account")))
+            logIn(client, parser.value(QStringLiteral("account")), parser.value(QStringLiteral("user")),
+                  optionOrEnvironment(parser, QStringLiteral("password"), "LMSQL_PASSWORD"));
 
         if (parser.isSet(QStringLiteral("accounts"))) {
             expectArguments(args, 0, 0, "--accounts");
@@ -163,6 +189,11 @@ int main(int argc, char *argv[])
     } catch (const UsageError &e) {
         err << "lmsql: " << e.message() << Qt::endl;
         return 2;
+    } catch (const AdministratorPasswordRequired &e) {
+        err << "lmsql: " << e.message()
+            << ": the server has an administrator password; give --admin-password or set LMSQL_ADMIN_PASSWORD"
+            << Qt::endl;
+        return 1;
     } catch (const DataError &e) {
         out.flush();
         err << "lmsql: " << e.message() << Qt::endl;

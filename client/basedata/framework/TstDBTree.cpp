@@ -134,6 +134,9 @@ void TstDBTree::rebuild()
         if (!rows->findField(name))
             return;
 
+    // The tree shows every row of the result, so the rows not read yet are read first.
+    if (!widgets::guard([rows] { rows->fetchAll(); }))
+        return;
     setUpdatesEnabled(false);
     if (m_options.testFlag(stRootNode))
         m_root = new QTreeWidgetItem(this, {QStringLiteral("全部")});

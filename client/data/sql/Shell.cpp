@@ -4,11 +4,6 @@
 
 namespace lm::client::sql {
 
-const Statement<QString> loginUser{
-    {.name = "登录用户"},
-    [](const QString &code) { return QStringLiteral("select * from AppUser where uCode = ") + SqlText::quote(code); },
-    {QStringLiteral("sys"), QStringLiteral("O'Neil")}};
-
 const Statement<QString> groupRights{
     {.name = "用户组权限", .provider = "pTmpl"},
     [](const QString &group) {
@@ -23,5 +18,12 @@ const Statement<> defaultWarehouse{
 const Statement<> defaultPriceGrade{
     {.name = "默认价格等级"},
     [] { return QStringLiteral("select ID from SJZL order by XH limit 1"); }};
+
+const Statement<QString, qint64> demoRowsFrom{
+    {.name = "演示数据目录的行数"},
+    [](const QString &table, qint64 firstId) {
+        return QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ID >= ") + QString::number(firstId);
+    },
+    {{QStringLiteral("BM"), 2}, {QStringLiteral("ZH"), 1}}};
 
 } // namespace lm::client::sql

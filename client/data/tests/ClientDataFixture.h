@@ -76,8 +76,8 @@ private:
     int m_accountSets = 0;
 };
 
-// One client: its connection (a session of the test server on the given account set) and
-// its data module.
+// One client: its connection (a session of the test server on the given account set, logged
+// in as SYS) and its data module.
 class TestClient
 {
 public:
@@ -92,6 +92,8 @@ public:
         connection.open();
         if (connection.connectAct(accountSet) != 0)
             qFatal("ConnectAct failed");
+        if (connection.session().data().login(QStringLiteral("SYS"), QString()).outcome != remote::LoginResult::LoggedIn)
+            qFatal("SYS cannot log in");
     }
 
     // Runs a statement on the account set directly (test setup).

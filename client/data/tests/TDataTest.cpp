@@ -686,7 +686,7 @@ void TDataTest::setIdAndFreshIds_data()
                               << "insert into ZH (ID, MC) values (1, 'a'), (2, 'b'), (5, 'c'), (-3, 'negative')"
                               << "MC";
     QTest::newRow("transfers") << "Yhckqk" << "insert into YHCKQK (ID, BZ) values (5, 'x')" << "BZ";
-    QTest::newRow("users") << "AppUser" << "delete from AppUser; insert into AppUser (ID, uCode) values (4, 'a'), (5, 'b')"
+    QTest::newRow("users") << "AppUser" << "delete from AppUser where uCode <> 'SYS'; insert into AppUser (ID, uCode) values (4, 'a'), (5, 'b')"
                            << "uCode";
 }
 

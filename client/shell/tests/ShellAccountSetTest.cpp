@@ -255,6 +255,7 @@ private slots:
         f.directory().accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
         auto other = f.server().newSession();
         other->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()});
+        other->data().login(QStringLiteral("SYS"), QString());
         other->data().fetch({remote::Module::Datas, QStringLiteral("pTmp"), QStringLiteral("select count(*) from AppUser")});
         Manager manager(f);
         auto *grid = manager.dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
@@ -264,6 +265,89 @@ private slots:
         QVERIFY2(f.messages.last().text.startsWith(QStringLiteral("删除帐套出错")), qPrintable(f.messages.last().text));
         QCOMPARE(directory(f).size(), 2);
         QCOMPARE(manager.dialog.currentCode(), QStringLiteral("002"));
+    }
+
+    // With an administrator password on the server, the dialogs ask for it when the server
+    // needs it; a wrong one shows the server's message and is asked again; once accepted it
+    // holds for the session.
+    void administratorPasswordIsAskedForAndRetried()
+    {
+        ShellFixture f;
+        f.server().administratorPassword().set(QStringLiteral("管理员口令"));
+        Manager manager(f);
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("NewZTFrm"), [](QWidget *w) {
+            fill(w, "AccountNo", QStringLiteral("002"));
+            fill(w, "AccountName", QStringLiteral("乙"));
+            button(w, "btnOK")->click();
+        });
+        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("服务器管理员密码"));
+            auto *password = w->findChild<QLineEdit *>(QStringLiteral("Password"));
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(password, QStringLiteral("wrong"));
+            button(w, "btnOK")->click();
+        });
+        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+            auto *password = w->findChild<QLineEdit *>(QStringLiteral("Password"));
+            QVERIFY(password->text().isEmpty());
+            password->setText(QStringLiteral("管理员口令"));
+            button(w, "btnOK")->click();
+        });
+        command(&manager.dialog, "actNew")->trigger();
+        QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QLatin1Char('\n'))));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("管理员密码错误")});
+        const QStringList both{QStringLiteral("001|演示帐套"), QStringLiteral("002|乙")};
+        QCOMPARE(directory(f), both);
+        QCOMPARE(listed(&manager.dialog), both);
+
+        driver.next(QStringLiteral("EditZTFrm"), [](QWidget *w) {
+            fill(w, "AccountName", QStringLiteral("乙二"));
+            button(w, "btnOK")->click();
+        });
+        command(&manager.dialog, "actRename")->trigger(); // no password asked again
+        QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QLatin1Char('\n'))));
+        QCOMPARE(directory(f), (QStringList{QStringLiteral("001|演示帐套"), QStringLiteral("002|乙二")}));
+    }
+
+    void cancellingTheAdministratorPasswordChangesNothing()
+    {
+        ShellFixture f;
+        f.directory().accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("乙"), QString()});
+        f.server().administratorPassword().set(QStringLiteral("管理员口令"));
+        Manager manager(f);
+        auto *grid = manager.dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        f.messages.answer(MessageButton::Ok);
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) { button(w, "btnCancel")->click(); });
+        command(&manager.dialog, "actDelete")->trigger();
+        QVERIFY(driver.failures().isEmpty());
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("真的要删除<乙>帐套吗？")});
+        QCOMPARE(directory(f).size(), 2);
+        QVERIFY(QDir(f.root() + QStringLiteral("/Server/data/002")).exists());
+    }
+
+    // A backup holds every password of the set: with an administrator password set, the
+    // backup command asks for it.
+    void backupAsksForTheAdministratorPassword()
+    {
+        ShellFixture f;
+        f.logIn();
+        f.server().administratorPassword().set(QStringLiteral("管理员口令"));
+        const QString file = f.paths.backupDir() + QStringLiteral("/001.mdb");
+        f.dialogs.answer(file);
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+            fill(w, "Password", QStringLiteral("管理员口令"));
+            button(w, "btnOK")->click();
+        });
+        backupAccountSet(f.connection, f.paths, nullptr);
+        QVERIFY(driver.failures().isEmpty());
+        QVERIFY2(f.messages.shown().isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
+        QFile copy(file);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.read(16).startsWith("SQLite format 3"));
     }
 
     void renameChangesOnlyTheName()
@@ -359,15 +443,12 @@ private slots:
         QCOMPARE(request.filter, QStringLiteral("mdb|*.mdb"));
         QCOMPARE(request.directory, f.paths.backupDir());
         QVERIFY(directory(f).contains(QStringLiteral("O'Neil|恢复的帐")));
-        const RowSet rows = remote::fetchAll(f.directory().data(), {remote::Module::Datas, QStringLiteral("dspAccounts")});
-        const int code = rows.columnIndex(QStringLiteral("AccountNo"));
         bool seen = false;
-        for (const Row &row : rows.rows) {
-            if (row.value(code).toString() != QStringLiteral("O'Neil"))
+        for (const remote::AccountSetInfo &set : f.directory().accountSets().listAccountSets()) {
+            if (set.code != QStringLiteral("O'Neil"))
                 continue;
             seen = true;
-            QVERIFY(row.value(rows.columnIndex(QStringLiteral("CompanyCode"))).toString().isEmpty());
-            QVERIFY(row.value(rows.columnIndex(QStringLiteral("CompanyName"))).toString().isEmpty());
+            QVERIFY(set.company.isEmpty());
         }
         QVERIFY(seen);
         QVERIFY(QFile::exists(f.root() + QStringLiteral("/Server/data/O'Neil/LmData.mdb")));

@@ -1,7 +1,6 @@
 #include "ShellFixture.h"
 
 #include "client/data/AppContext.h"
-#include "client/data/SqlText.h"
 #include "schema/SchemaBuilder.h"
 
 #include <QDir>
@@ -70,6 +69,8 @@ remote::DataService &ShellFixture::admin(const QString &accountNo)
     if (!m_admin || m_adminAccount != accountNo) {
         m_admin = m_server->newSession();
         m_admin->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), accountNo, QString(), QString()});
+        if (m_admin->data().login(QStringLiteral("SYS"), QString()).outcome != remote::LoginResult::LoggedIn)
+            qFatal("SYS cannot log in with an empty password");
         m_adminAccount = accountNo;
     }
     return m_admin->data();
@@ -103,15 +104,15 @@ void ShellFixture::logIn(const QString &userCode, const QString &accountNo)
     connection.open();
     if (connection.connectAct(accountNo) != 0)
         qFatal("ConnectAct failed");
-    const RowSet users = remote::fetchAll(admin(accountNo),
-        {remote::Module::Datas, QStringLiteral("pTmp"),
-         QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ") + SqlText::quote(userCode)});
-    if (users.rows.isEmpty())
-        qFatal("no such user");
-    const Row &user = users.rows.first();
-    context.UserId = user.value(0).toInt();
-    context.UserCode = user.value(1).toString();
-    context.UserName = user.value(2).toString();
-    context.UserPassword = user.value(3).toString();
-    context.GroupName = user.value(4).toString();
+    const remote::LoginResult login = data.service().login(userCode, QString());
+    if (login.outcome != remote::LoginResult::LoggedIn)
+        qFatal("the user cannot log in with an empty password");
+    auto value = [&](const char *column) {
+        return login.user.rows.value(0).value(login.user.columnIndex(QString::fromLatin1(column)));
+    };
+    context.UserId = value("ID").toInt();
+    context.UserCode = value("uCode").toString();
+    context.UserName = value("uName").toString();
+    context.UserPassword = QString();
+    context.GroupName = value("gName").toString();
 }

@@ -34,14 +34,15 @@ public:
     lm::server::ServerContext &server() { return *m_server; }
     // A session with no account set open, for directory operations.
     lm::remote::ServedSession &directory();
-    // A session of its own on the account set, for preparing and checking data.
+    // A session of its own on the account set, logged in as SYS, for preparing and checking data.
     lm::remote::DataService &admin(const QString &accountNo = QStringLiteral("001"));
     void exec(const QString &sql, const QString &accountNo = QStringLiteral("001"));
     QVariant scalar(const QString &sql, const QString &accountNo = QStringLiteral("001"));
 
     // The client's state after its first start: the System folder exists, demo.txt is gone.
     void markFirstRunDone();
-    // Opens the account set on the client's connection and fills AppContext as a login would.
+    // Opens the account set on the client's connection, logs in (the user has an empty
+    // password) and fills AppContext as the login dialog does.
     void logIn(const QString &userCode = QStringLiteral("SYS"), const QString &accountNo = QStringLiteral("001"));
 
 private:

@@ -273,6 +273,7 @@ private slots:
         login.tryLogin(QStringLiteral("O'K"), QStringLiteral("Pw"));
         QCOMPARE(login.dialog.result(), int(QDialog::Accepted));
         QCOMPARE(client::appContext().UserName, QStringLiteral("老王"));
+        QCOMPARE(client::appContext().UserPassword, QStringLiteral("Pw")); // the value typed
     }
 
     void bypassAttemptIsAWrongCode()
@@ -319,7 +320,7 @@ private slots:
         QVERIFY(login.ok->isEnabled());
     }
 
-    void firstRunImportsDemoDataSkippingBadLines()
+    void firstRunImportsDemoDataAfterLoginSkippingBadLines()
     {
         ShellFixture f;
         writeFile(f.paths.demoFile(),
@@ -330,7 +331,13 @@ private slots:
                   "insert into BM (ID, MC) values (904, 'd')\r\n");
         client::appContext().AccountNo = QStringLiteral("001");
         LoginDialog login(f);
+        // Nothing runs before the login: the server allows no statement then.
         QVERIFY(login.dialog.isVisible());
+        QVERIFY(QFile::exists(f.paths.demoFile()));
+        QVERIFY(!QDir(f.paths.systemDir()).exists());
+        QVERIFY(f.desktop.openedUrls().isEmpty());
+        login.tryLogin(QStringLiteral("SYS"), QString());
+        QCOMPARE(login.dialog.result(), int(QDialog::Accepted));
         QVERIFY(QDir(f.paths.systemDir()).exists());
         QVERIFY(!QFile::exists(f.paths.demoFile()));
         QCOMPARE(f.scalar(QStringLiteral("select count(*) from BM where ID in (901, 902, 904)")).toInt(), 3);
@@ -338,14 +345,51 @@ private slots:
         QVERIFY(f.messages.shown().isEmpty());
     }
 
-    void theShippedDemoDataLoads()
+    void theShippedDemoDataLoadsAfterLogin()
     {
         ShellFixture f;
         QVERIFY(QFile::exists(f.paths.demoFile()));
         client::appContext().AccountNo = QStringLiteral("001");
         LoginDialog login(f);
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from ZH")).toInt(), 0);
+        login.tryLogin(QStringLiteral("SYS"), QString());
+        QCOMPARE(login.dialog.result(), int(QDialog::Accepted));
         QVERIFY(!QFile::exists(f.paths.demoFile()));
         QVERIFY(f.scalar(QStringLiteral("select count(*) from ZH")).toInt() > 0);
+        QVERIFY(f.scalar(QStringLiteral("select count(*) from BM")).toInt() > 1);
+    }
+
+    // A set whose catalogues already hold rows of their own is left alone; the file is used
+    // up all the same.
+    void demoDataSkipsAnAccountSetInUse()
+    {
+        ShellFixture f;
+        f.exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (7, '自己的现金', FALSE, 0, 0)"));
+        client::appContext().AccountNo = QStringLiteral("001");
+        LoginDialog login(f);
+        login.tryLogin(QStringLiteral("SYS"), QString());
+        QCOMPARE(login.dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!QFile::exists(f.paths.demoFile()));
+        QVERIFY(QDir(f.paths.systemDir()).exists());
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from ZH")).toInt(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from BM")).toInt(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from YG")).toInt(), 0);
+        QVERIFY(f.messages.shown().isEmpty());
+    }
+
+    // Cancelling the first login leaves the first start to the next one.
+    void cancelledFirstLoginKeepsTheFirstStart()
+    {
+        ShellFixture f;
+        client::appContext().AccountNo = QStringLiteral("001");
+        {
+            LoginDialog login(f);
+            login.tryLogin(QStringLiteral("nobody"), QString());
+            button(&login.dialog, "btnCancel")->click();
+        }
+        QVERIFY(!QDir(f.paths.systemDir()).exists());
+        QVERIFY(QFile::exists(f.paths.demoFile()));
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from ZH")).toInt(), 0);
     }
 
     void unreadableDemoDataEndsStartUp()
@@ -355,9 +399,28 @@ private slots:
         QDir().mkpath(f.paths.demoFile()); // a folder where the file should be cannot be read
         client::appContext().AccountNo = QStringLiteral("001");
         LoginDialog login(f);
+        QVERIFY(f.messages.shown().isEmpty());
+        login.tryLogin(QStringLiteral("SYS"), QString());
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("加载演示数据失败！")});
-        QTRY_VERIFY(!login.dialog.isVisible());
+        QVERIFY(!login.dialog.isVisible());
         QCOMPARE(login.dialog.result(), int(QDialog::Rejected));
+    }
+
+    // A login call that fails (the server closed the connection after too many failures, or
+    // it broke) ends the dialog with the reason.
+    void failedLoginCallEndsTheDialog()
+    {
+        ShellFixture f;
+        f.markFirstRunDone();
+        client::appContext().AccountNo = QStringLiteral("001");
+        LoginDialog login(f);
+        f.connection.close();
+        login.tryLogin(QStringLiteral("SYS"), QString());
+        QVERIFY(!login.dialog.isVisible());
+        QCOMPARE(login.dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(f.messages.last().title, QStringLiteral("系统登录"));
+        QVERIFY2(f.messages.last().text.startsWith(QStringLiteral("登录失败：")), qPrintable(f.messages.last().text));
+        QVERIFY(client::appContext().UserCode.isEmpty());
     }
 
     void accountSetThatCannotOpenDisablesLogin()

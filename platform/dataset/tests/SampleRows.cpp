@@ -66,26 +66,31 @@ remote::FetchPacket ScriptedService::fetch(const remote::FetchRequest &request)
     if (!fetchError.isEmpty())
         throw DataError(fetchError);
     m_sent = 0;
-    return nextPacket();
+    cursorLost = false;
+    return nextPacket(request.packetSize);
 }
 
-// The open fetch is cursor 1.
 remote::FetchPacket ScriptedService::fetchMore(qint64 cursor, int packetSize)
 {
     fetchMores.append({cursor, packetSize});
-    if (cursor != 1 || m_sent >= rows.rows.size())
+    if (cursor != 1 || cursorLost || m_sent >= rows.rows.size())
         throw DataError(QStringLiteral("查询游标已关闭，请重新打开数据集"));
-    return nextPacket();
+    return nextPacket(packetSize);
 }
 
-void ScriptedService::closeCursor(qint64)
+void ScriptedService::closeCursor(qint64 cursor)
 {
+    closedCursors.append(cursor);
     m_sent = rows.rows.size();
 }
 
-remote::FetchPacket ScriptedService::nextPacket()
+remote::FetchPacket ScriptedService::nextPacket(int packetSize)
 {
-    const qsizetype count = packetRows > 0 ? qMin<qsizetype>(packetRows, rows.rows.size() - m_sent) : rows.rows.size();
+    qsizetype count = rows.rows.size() - m_sent;
+    if (packetSize > 0)
+        count = qMin<qsizetype>(count, packetSize);
+    if (packetRows > 0)
+        count = qMin<qsizetype>(count, packetRows);
     remote::FetchPacket packet;
     packet.rows.columns = rows.columns;
     packet.rows.rows = rows.rows.mid(m_sent, count);

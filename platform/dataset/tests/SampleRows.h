@@ -15,8 +15,10 @@ RowSet voucherLines();
 RowSet manyVoucherLines(int count);
 
 // A session that records what the dataset sends and answers from a script: fetch returns
-// `rows` (in packets of packetRows rows when set), apply returns what `onApply` makes of the
-// change set (by default: everything committed, each written row equal to what was sent).
+// `rows` in packets of the size asked (-1: all, or packetRows when set, as the server's own
+// limit), apply returns what `onApply` makes of the change set (by default: everything
+// committed, each written row equal to what was sent). The open fetch is cursor 1; setting
+// cursorLost closes it as a server does after an idle time.
 class ScriptedService : public remote::DataService
 {
 public:
@@ -25,6 +27,8 @@ public:
     std::function<remote::ApplyResult(const remote::Delta &)> onApply;
     QList<remote::FetchRequest> fetches;
     QList<std::pair<qint64, int>> fetchMores;   // cursor and packet size of each
+    QList<qint64> closedCursors;
+    bool cursorLost = false;
     QList<remote::Delta> deltas;
     QList<remote::ExecuteRequest> executes;
     qint64 rowsAffected = 0;
@@ -43,7 +47,7 @@ public:
     static remote::ApplyResult echo(const remote::Delta &delta);
 
 private:
-    remote::FetchPacket nextPacket();
+    remote::FetchPacket nextPacket(int packetSize);
 
     qsizetype m_sent = 0;   // rows of the current fetch sent so far
 };

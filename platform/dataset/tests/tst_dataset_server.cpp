@@ -3,6 +3,7 @@
 // as a whole, and the retry writes every row exactly once.
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/remote/Protocol.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
@@ -24,6 +25,8 @@ std::unique_ptr<server::ClientSession> connectedSession(server::ServerContext &c
                                           {QString(), kCode, QString(), QString()});
     if (result.toInt() != 0)
         qFatal("ConnectAct failed");
+    if (session->data().login(QStringLiteral("SYS"), QString()).outcome != remote::LoginResult::LoggedIn)
+        qFatal("SYS cannot log in");
     return session;
 }
 
@@ -72,6 +75,7 @@ class DataSetServerTest : public QObject
 private slots:
     void initTestCase();
     void changeLogRoundTrip();
+    void packetsFromTheServer();
 
 private:
     QTemporaryDir m_root;
@@ -176,6 +180,49 @@ void DataSetServerTest::changeLogRoundTrip()
     QCOMPARE(ds.changeCount(), 0);
     QVERIFY(!ds.locate(QStringLiteral("ID"), 5));
     QCOMPARE(ds.recordCount(), 3);
+}
+
+// Packets on the server's cursors: the first at open, more on demand; a fetch the server
+// closed (one fetch too many open in the session) is read again without losing or
+// repeating a row.
+void DataSetServerTest::packetsFromTheServer()
+{
+    auto session = connectedSession(*m_context);
+    const auto numbers = [&](ClientDataSet &ds, int count, int packetSize) {
+        ds.setDataService(&session->data());
+        ds.setProviderName(QStringLiteral("pTmp"));
+        ds.setCommandText(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                         "select i as ID from n").arg(count));
+        ds.setPacketSize(packetSize);
+        ds.open();
+    };
+    const auto ids = [](ClientDataSet &ds) {
+        QList<qint64> result;
+        for (ds.first(); !ds.eof(); ds.next())
+            result.append(ds.fieldByName("ID")->asInteger());
+        return result;
+    };
+    QList<qint64> expected;
+    for (int i = 1; i <= 130; ++i)
+        expected.append(i);
+
+    ClientDataSet ds;
+    numbers(ds, 130, 50);
+    QCOMPARE(ds.recordCount(), 50);
+    QVERIFY(ds.hasMoreRows());
+    QCOMPARE(ids(ds), expected);
+    QVERIFY(!ds.hasMoreRows());
+
+    ClientDataSet early;
+    numbers(early, 130, 50);
+    std::vector<std::unique_ptr<ClientDataSet>> later;
+    for (int i = 0; i < remote::MaxCursorsPerSession; ++i) {
+        later.push_back(std::make_unique<ClientDataSet>());
+        numbers(*later.back(), 20, 5);
+        QVERIFY(later.back()->hasMoreRows());
+    }
+    early.fetchAll();
+    QCOMPARE(ids(early), expected);
 }
 
 QTEST_GUILESS_MAIN(DataSetServerTest)

@@ -465,15 +465,16 @@ void DataSetStatesTest::openSendsQueryAndExecuteReturnsRowsAffected()
     QCOMPARE(request.provider, QStringLiteral("pCgth"));
     QCOMPARE(request.commandText, QStringLiteral("select * from CGTH where ZBID = :zbid"));
     QCOMPARE(request.params.value(QStringLiteral("zbid")), QVariant(QStringLiteral("0")));
-    QCOMPARE(request.packetSize, -1); // every row before the dataset opens, packet after packet
-    QCOMPARE(service.fetchMores, (QList<std::pair<qint64, int>>{{1, -1}, {1, -1}}));
-    QCOMPARE(ds.recordCount(), 5);
+    QCOMPARE(request.packetSize, 50);
+    QVERIFY(service.fetchMores.isEmpty());
+    QCOMPARE(ds.recordCount(), 2); // the first packet, as large as the server sends
+    QVERIFY(ds.hasMoreRows());
 
     ds.setCommandText(QStringLiteral("update CGTH set SL = 0 where ZBID = 5"));
     QCOMPARE(ds.execute(), qint64(3));
     QCOMPARE(service.executes.size(), 1);
     QCOMPARE(service.executes.first().commandText, QStringLiteral("update CGTH set SL = 0 where ZBID = 5"));
-    QCOMPARE(ds.recordCount(), 5); // executing leaves the rows alone
+    QCOMPARE(ds.recordCount(), 2); // executing leaves the rows alone
 }
 
 // ---- The hook set

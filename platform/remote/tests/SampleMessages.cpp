@@ -87,7 +87,7 @@ ApplyResult applyResult()
     result.written = {{qint64(1), qint64(1), 10.5}, {qint64(1), qint64(2), 3.0}, {}};
     RefusedRow refused;
     refused.change = 1;
-    refused.message = QStringLiteral("UNIQUE constraint failed: FYKZ.ZBID, FYKZ.HH");
+    refused.message = QStringLiteral("字段值重复：FYKZ.ZBID, FYKZ.HH（UNIQUE constraint failed: FYKZ.ZBID, FYKZ.HH）");
     refused.currentValues = {qint64(1), qint64(2), 4.0};
     result.refused = {refused};
     return result;

@@ -6,6 +6,7 @@
 #include "platform/remote/RemoteClient.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/WireFormat.h"
+#include "platform/testing/ErrorText.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -20,6 +21,7 @@
 
 using namespace lm;
 using namespace lm::remote;
+using lm::testing::errorOf;
 
 using CallCheck = std::function<void(RemoteClient &, Recorder &)>;
 Q_DECLARE_METATYPE(CallCheck)
@@ -67,7 +69,7 @@ private:
 
 RemoteServer::SessionFactory recordingSessions(const std::shared_ptr<Recorder> &recorder)
 {
-    return [recorder] { return std::make_unique<RecordingService>(recorder); };
+    return [recorder](const QString &) { return std::make_unique<RecordingService>(recorder); };
 }
 
 // Holds every execute() on the server until the test opens it.
@@ -98,7 +100,7 @@ private:
 
 RemoteServer::SessionFactory gatedSessions(const std::shared_ptr<Recorder> &recorder, const std::shared_ptr<Gate> &gate)
 {
-    return [recorder, gate] { return std::make_unique<GatedService>(recorder, gate); };
+    return [recorder, gate](const QString &) { return std::make_unique<GatedService>(recorder, gate); };
 }
 
 // The threads a session was made, called and destroyed in.
@@ -352,15 +354,9 @@ private slots:
     {
         RemoteClient client;
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
-        m_recorder->failWith = QStringLiteral("no such table: XYZ");
-        try {
-            client.execute(samples::executeRequest());
-            QFAIL("the refusal did not arrive");
-        } catch (const ConnectionError &) {
-            QFAIL("a refused call must not break the link");
-        } catch (const DataError &e) {
-            QCOMPARE(e.message(), QStringLiteral("no such table: XYZ"));
-        }
+        m_recorder->failWith = QStringLiteral("找不到表 XYZ（no such table: XYZ）");
+        QCOMPARE(errorOf([&] { client.execute(samples::executeRequest()); }), m_recorder->failWith);
+        QVERIFY2(client.isConnected(), "a refused call must not break the link");
         m_recorder->failWith.clear();
         QCOMPARE(client.execute(samples::executeRequest()), 42);
     }
@@ -371,12 +367,8 @@ private slots:
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         m_recorder->failWith = QStringLiteral("需要服务器管理员密码");
         m_recorder->failure = Recorder::AdminFailure;
-        try {
-            client.deleteAccountSet(QStringLiteral("001"));
-            QFAIL("the refusal did not arrive");
-        } catch (const AdministratorPasswordRequired &e) {
-            QCOMPARE(e.message(), QStringLiteral("需要服务器管理员密码"));
-        }
+        QCOMPARE(errorOf<AdministratorPasswordRequired>([&] { client.deleteAccountSet(QStringLiteral("001")); }),
+                 QStringLiteral("需要服务器管理员密码"));
         QVERIFY(client.isConnected());
     }
 
@@ -505,7 +497,7 @@ private slots:
         const auto threads = std::make_shared<SessionThreads>();
         QThread *accepting = nullptr;   // all the threads compared were alive at the same time
         {
-            ServerThread server([recorder = m_recorder, threads] {
+            ServerThread server([recorder = m_recorder, threads](const QString &) {
                 return std::make_unique<ThreadNotingService>(recorder, threads);
             });
             accepting = server.thread();
@@ -557,12 +549,8 @@ private slots:
         RemoteClient second;
         second.connectToServer(QStringLiteral("127.0.0.1"), server.port());
         RemoteClient third;
-        try {
-            third.connectToServer(QStringLiteral("127.0.0.1"), server.port());
-            QFAIL("the connection over the limit was accepted");
-        } catch (const ConnectionError &e) {
-            QCOMPARE(e.message(), QStringLiteral("服务器连接数已达上限（2）"));
-        }
+        QCOMPARE(errorOf<ConnectionError>([&] { third.connectToServer(QStringLiteral("127.0.0.1"), server.port()); }),
+                 QStringLiteral("服务器连接数已达上限（2）"));
         QVERIFY(!third.isConnected());
         QCOMPARE(m_recorder->sessionsAlive.load(), 2);
         QCOMPARE(server.connectionCount(), 2);
@@ -619,16 +607,12 @@ private slots:
 
     void sessionThatCannotStartRefusesTheHandshake()
     {
-        ServerThread failing([]() -> std::unique_ptr<ServedSession> {
-            throw DataError(QStringLiteral("unable to open database file"));
+        ServerThread failing([](const QString &) -> std::unique_ptr<ServedSession> {
+            throw DataError(QStringLiteral("无法打开数据库文件（unable to open database file）"));
         });
         RemoteClient client;
-        try {
-            client.connectToServer(QStringLiteral("127.0.0.1"), failing.port());
-            QFAIL("the handshake was accepted");
-        } catch (const ConnectionError &e) {
-            QCOMPARE(e.message(), QStringLiteral("unable to open database file"));
-        }
+        QCOMPARE(errorOf<ConnectionError>([&] { client.connectToServer(QStringLiteral("127.0.0.1"), failing.port()); }),
+                 QStringLiteral("无法打开数据库文件（unable to open database file）"));
         QVERIFY(!client.isConnected());
     }
 

@@ -112,10 +112,10 @@ private slots:
             QVERIFY(wire::decodeFetchPacket(ok.result) == samples::fetchPacket());
             const Reply empty = decodeReply(encodeReply(Reply::success(11, QByteArray())));
             QVERIFY(QCborValue::fromCbor(empty.result).isNull());
-            const Reply failed = decodeReply(encodeReply(Reply::failure(10, QStringLiteral("data"), QStringLiteral("no such table: X"))));
+            const Reply failed = decodeReply(encodeReply(Reply::failure(10, QStringLiteral("data"), QStringLiteral("找不到表 X（no such table: X）"))));
             QVERIFY(!failed.ok);
             QCOMPARE(failed.errorKind, QStringLiteral("data"));
-            QCOMPARE(failed.errorMessage, QStringLiteral("no such table: X"));
+            QCOMPARE(failed.errorMessage, QStringLiteral("找不到表 X（no such table: X）"));
         });
     }
     void roundTrip()
@@ -369,7 +369,7 @@ private slots:
         QTest::addColumn<int>("thrown");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("closeAfter");
-        QTest::newRow("database message") << QStringLiteral("no such table: XYZ") << int(Recorder::DataFailure) << "data" << false;
+        QTest::newRow("database message") << QStringLiteral("找不到表 XYZ（no such table: XYZ）") << int(Recorder::DataFailure) << "data" << false;
         QTest::newRow("chinese message") << QStringLiteral("帐套代码只能是一个目录名称") << int(Recorder::DataFailure) << "data" << false;
         QTest::newRow("administrator password") << QStringLiteral("需要服务器管理员密码") << int(Recorder::AdminFailure) << "admin" << false;
         QTest::newRow("session ends") << QStringLiteral("登录失败次数过多") << int(Recorder::ClosingFailure) << "data" << true;

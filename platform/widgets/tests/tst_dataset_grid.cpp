@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/tests/SampleRows.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/GridFooter.h"
@@ -72,6 +73,7 @@ private slots:
     void currentRowFollowsBothWays();
     void titleClicksSortWithMarks();
     void footerSums();
+    void packetsOnDemand();
 };
 
 void DataSetGridTest::modelStaysInStep()
@@ -290,6 +292,39 @@ void DataSetGridTest::footerSums()
     const QRect lastRow = grid.visualRect(grid.model()->index(grid.model()->rowCount() - 1, 0));
     QVERIFY(grid.viewport()->rect().contains(lastRow));
     QCOMPARE(grid.footerText(QStringLiteral("ID")), QString::number(10 + (10 + 49) * 40 / 2));
+}
+
+// A grid over a dataset read in packets: scrolling to the end reads the next packet, a
+// footer sum reads every packet first.
+void DataSetGridTest::packetsOnDemand()
+{
+    test::ScriptedService service;
+    service.rows = test::manyVoucherLines(120);
+    ClientDataSet ds;
+    ds.setDataService(&service);
+    ds.setProviderName(QStringLiteral("pFykz"));
+    ds.setPacketSize(50);
+    DataSource source;
+    source.setDataSet(&ds);
+    DbGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(500, 200);
+    ds.open();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.model()->rowCount(), 50);
+    QVERIFY(grid.model()->canFetchMore({}));
+
+    grid.scrollToBottom();
+    QTRY_COMPARE(grid.model()->rowCount(), 100);
+    compareWithDataSet(*grid.dataSetModel(), ds);
+    QCOMPARE(ds.recNo(), 1); // reading more rows leaves the cursor where it is
+
+    grid.setFooterVisible(true);
+    grid.setFooterSum(QStringLiteral("ID"));
+    QCOMPARE(grid.footerText(QStringLiteral("ID")), QString::number(120 * 121 / 2));
+    QCOMPARE(grid.model()->rowCount(), 120);
+    QVERIFY(!grid.model()->canFetchMore({}));
 }
 
 QTEST_MAIN(DataSetGridTest)

@@ -3,6 +3,7 @@
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteClient.h"
 #include "server/app/testing/ServerProcess.h"
+#include "server/app/tests/E2eClient.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -13,6 +14,7 @@
 using namespace lm;
 using namespace lm::remote;
 using lm::testing::ServerProcess;
+using namespace lm::testing;
 
 namespace {
 
@@ -35,11 +37,6 @@ ToolRun lmsql(quint16 port, const QStringList &args, const QByteArray &input = {
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QVariant connectAct(RemoteClient &client, const QString &code)
-{
-    return client.call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()});
 }
 
 } // namespace
@@ -104,6 +101,7 @@ private slots:
         QCOMPARE(sets.size(), 1);
         QCOMPARE(sets.at(0).code, QStringLiteral("001"));
         QCOMPARE(connectAct(client, QStringLiteral("001")).toInt(), 0);
+        QCOMPARE(client.login(QStringLiteral("SYS"), QString()).outcome, LoginResult::LoggedIn);
         FetchRequest request;
         request.provider = QStringLiteral("pZh");
         const RowSet rows = fetchAll(client, request);
@@ -160,14 +158,14 @@ private slots:
         QCOMPARE(lmsql(port, {"--account", "001", "insert into ZH (ID, MC) values (9, '备份前')"}).status, 0);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("001_backup_LmData.mdb"));
-        ToolRun run = lmsql(port, {"--backup", "001", file});
+        ToolRun run = lmsql(port, {"--account", "001", "--backup", "001", file});
         QCOMPARE(run.status, 0);
         QFile backup(file);
         QVERIFY(backup.open(QIODevice::ReadOnly));
         QVERIFY(backup.read(16).startsWith("SQLite format 3"));
 
         // An existing file is never replaced.
-        QCOMPARE(lmsql(port, {"--backup", "001", file}).status, 1);
+        QCOMPARE(lmsql(port, {"--account", "001", "--backup", "001", file}).status, 1);
 
         run = lmsql(port, {"--restore", file, "002", "恢复的帐套"});
         QCOMPARE(run.status, 0);
@@ -191,8 +189,7 @@ private slots:
     void hostileBytesDoNotDisturbOthers()
     {
         QFETCH(QByteArray, bytes);
-        const auto bystander = connected();
-        QCOMPARE(connectAct(*bystander, QStringLiteral("001")).toInt(), 0);
+        const auto bystander = loggedInClient(m_server->port());
 
         QTcpSocket raw;
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());

@@ -65,15 +65,29 @@ inline qint64 execute(lm::remote::ServedSession &session, const QString &text, c
     return session.data().execute(request);
 }
 
-// A session connected to a new account set made from the template.
-inline std::unique_ptr<ClientSession> connectedSession(ServerContext &context, const QString &code)
+inline bool connectAct(lm::remote::ServedSession &session, const QString &code)
+{
+    return session.data().call(lm::remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()})
+               .toInt()
+        == 0;
+}
+
+// A session on account set code, logged in as SYS (the template's user, without a password).
+inline std::unique_ptr<ClientSession> loggedInSession(ServerContext &context, const QString &code)
 {
     auto session = context.newSession();
-    session->accountSets().createAccountSet({code, code + QStringLiteral(" 帐套"), QString()});
-    if (session->data().call(lm::remote::Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()})
-            .toInt() != 0)
+    if (!connectAct(*session, code))
         qFatal("ConnectAct failed");
+    if (session->data().login(QStringLiteral("SYS"), QString()).outcome != lm::remote::LoginResult::LoggedIn)
+        qFatal("SYS could not log in");
     return session;
+}
+
+// A session logged in on a new account set made from the template.
+inline std::unique_ptr<ClientSession> connectedSession(ServerContext &context, const QString &code)
+{
+    context.newSession()->accountSets().createAccountSet({code, code + QStringLiteral(" 帐套"), QString()});
+    return loggedInSession(context, code);
 }
 
 inline QVariant value(const RowSet &rows, int row, const QString &column)

@@ -121,10 +121,18 @@ private slots:
     void administratorPassword();
     void administrationRules_data();
     void administrationRules();
+    void sessionFollowsTheAdministratorRules();
 
 private:
     // The account-set operations on a directory connection of the test's own.
     AccountSetOperations operations();
+    SqlConnection &directory();
+    RowSet directoryRows() { return directory().query(QStringLiteral("select * from Act_LMSys")); }
+    // The backup of code as a user logged in on it takes it.
+    QByteArray backupOf(const QString &code)
+    {
+        return downloadBackup(loggedInSession(*m_install->context, code)->accountSets(), code);
+    }
 
     std::unique_ptr<TestInstall> m_install;
     std::unique_ptr<ClientSession> m_session;
@@ -142,11 +150,17 @@ void AccountSetsTest::initTestCase()
     m_passwordUnset = std::make_unique<AdministratorPassword>(m_settings.filePath(QStringLiteral("unset.ini")));
 }
 
-AccountSetOperations AccountSetsTest::operations()
+SqlConnection &AccountSetsTest::directory()
 {
     if (!m_directory)
         m_directory = openSqlite(m_install->dataPath(QStringLiteral("LmSys.mdb")));
-    return AccountSetOperations(m_install->context->paths(), *m_directory, m_install->context->usage());
+    return *m_directory;
+}
+
+AccountSetOperations AccountSetsTest::operations()
+{
+    return AccountSetOperations(m_install->context->paths(), directory(), m_install->context->usage(),
+                                m_install->context->databases());
 }
 
 void AccountSetsTest::init()
@@ -165,7 +179,7 @@ void AccountSetsTest::createCopiesTemplateAndRegisters()
 {
     m_session->accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")});
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("002/LmData.mdb"))));
-    const RowSet rows = fetch(*m_session, QStringLiteral("dspAccounts"));
+    const RowSet rows = directoryRows();
     QCOMPARE(rows.rows.size(), 2);
     QCOMPARE(value(rows, 1, QStringLiteral("CompanyCode")).toString(), QStringLiteral("BC50A50F-C431-43F1-8E11-23AAE640437E"));
     QCOMPARE(value(rows, 1, QStringLiteral("AccountNo")).toString(), QStringLiteral("002"));
@@ -178,8 +192,9 @@ void AccountSetsTest::createCopiesTemplateAndRegisters()
     QCOMPARE(sets[1], (AccountSetInfo{QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")}));
 
     // The new account set opens and holds the template's rows.
-    QCOMPARE(m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("002"), QString(), QString()}).toInt(), 0);
-    QCOMPARE(value(fetch(*m_session, QStringLiteral("pAppUser")), 0, QStringLiteral("uCode")).toString(), QStringLiteral("SYS"));
+    QCOMPARE(value(fetch(*loggedInSession(*m_install->context, QStringLiteral("002")), QStringLiteral("pAppUser")), 0,
+                   QStringLiteral("uCode")).toString(),
+             QStringLiteral("SYS"));
 }
 
 void AccountSetsTest::createRefusesUnsafeCodes_data()
@@ -227,13 +242,12 @@ void AccountSetsTest::createSetsStrayFolderAside()
     auto owner = connectedSession(*m_install->context, QStringLiteral("old"));
     execute(*owner, QStringLiteral("insert into DQ (ID, MC) values (1, '保留')"));
     owner.reset();
-    execute(*m_session, QStringLiteral("delete from Act_LMSys where AccountNo = 'old'"), {}, QStringLiteral("dspAccounts"));
+    directory().execute(QStringLiteral("delete from Act_LMSys where AccountNo = 'old'"));
     const QByteArray digest = fileDigest(m_install->dataPath(QStringLiteral("old/LmData.mdb")));
 
     m_session->accountSets().createAccountSet({QStringLiteral("OLD"), QStringLiteral("新的"), QString()});
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("old")), 1);
-    m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("OLD"), QString(), QString()});
-    QVERIFY(fetch(*m_session, QStringLiteral("pDq")).rows.isEmpty());
+    QVERIFY(fetch(*loggedInSession(*m_install->context, QStringLiteral("OLD")), QStringLiteral("pDq")).rows.isEmpty());
     const QStringList aside = foldersStartingWith(m_install->dataPath(), QStringLiteral("old.orphan-"));
     QCOMPARE(aside.size(), 1);
     QCOMPARE(fileDigest(m_install->dataPath(aside.first() + QStringLiteral("/LmData.mdb"))), digest);
@@ -243,7 +257,7 @@ void AccountSetsTest::createSetsStrayFolderAside()
     QVERIFY(QDir(m_install->dataPath()).mkpath(QStringLiteral("Kept")));
     QFile::copy(m_install->dataPath(QStringLiteral("LmData.mdb")), m_install->dataPath(QStringLiteral("Kept/LmData.mdb")));
     QVERIFY(QDir(m_install->dataPath()).mkpath(QStringLiteral("empty")));
-    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("OLD"));
+    const QByteArray backup = backupOf(QStringLiteral("OLD"));
     uploadRestore(m_session->accountSets(), {QStringLiteral("kept"), QStringLiteral("恢复"), QString()}, backup);
     m_session->accountSets().createAccountSet({QStringLiteral("empty"), QStringLiteral("空"), QString()});
     QCOMPARE(foldersStartingWith(m_install->dataPath(), QStringLiteral("kept.orphan-")).size(), 1);
@@ -275,8 +289,7 @@ void AccountSetsTest::codesMatchInAnyCase()
 
     // Created again in another case: the template's empty books, nothing of the old ones.
     m_session->accountSets().createAccountSet({QStringLiteral("big"), QStringLiteral("新帐"), QString()});
-    m_session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("big"), QString(), QString()});
-    QVERIFY(fetch(*m_session, QStringLiteral("pDq")).rows.isEmpty());
+    QVERIFY(fetch(*loggedInSession(*m_install->context, QStringLiteral("big")), QStringLiteral("pDq")).rows.isEmpty());
     QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden),
              QStringList{QStringLiteral("big")});
 }
@@ -308,16 +321,16 @@ void AccountSetsTest::deleteRefusedWhileInUse()
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("001")), 1);
 
     // Pointing the session elsewhere, or closing it, frees the account set.
-    user->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("other"), QString(), QString()});
-    auto second = m_install->context->newSession();
-    second->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
+    m_session->accountSets().createAccountSet({QStringLiteral("other"), QStringLiteral("另一个"), QString()});
+    QVERIFY(connectAct(*user, QStringLiteral("other")));
+    auto second = loggedInSession(*m_install->context, QStringLiteral("001"));
     fetch(*second, QStringLiteral("pDq"));
     QVERIFY(!errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }).isEmpty());
     second.reset();
 
     m_session->accountSets().deleteAccountSet(QStringLiteral("001"));
     QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("001"))));
-    QCOMPARE(m_session->accountSets().listAccountSets().size(), 0);
+    QCOMPARE(m_session->accountSets().listAccountSets().size(), 1);
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("LmData.mdb"))));
     QVERIFY(errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }).startsWith(QStringLiteral("删除帐套出错！")));
 }
@@ -326,8 +339,8 @@ void AccountSetsTest::deleteRefusesUnsafeStoredCode()
 {
     // Such rows can only come from older directories or free statements; they must not wipe a folder.
     for (const char *code : {"", ".", "..", "../Server"})
-        execute(*m_session, QStringLiteral("insert into Act_LMSys (AccountNo, AccountName) values (:code, 'x')"),
-                {{QStringLiteral("code"), QString::fromLatin1(code)}}, QStringLiteral("dspAccounts"));
+        directory().execute(QStringLiteral("insert into Act_LMSys (AccountNo, AccountName) values (:code, 'x')"),
+                            QVariantMap{{QStringLiteral("code"), QString::fromLatin1(code)}});
     const QStringList before = filesBelow(m_install->dir.path());
     for (const char *code : {"", ".", "..", "../Server"}) {
         const QString error = errorOf([&] { m_session->accountSets().deleteAccountSet(QString::fromLatin1(code)); });
@@ -342,13 +355,13 @@ void AccountSetsTest::backupAndRestoreRoundTrip()
     auto owner = connectedSession(*m_install->context, QStringLiteral("src"));
     execute(*owner, QStringLiteral("insert into ZH (ID, MC) values (1, '备份中的帐户')"));
 
-    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("src"));
+    const QByteArray backup = downloadBackup(owner->accountSets(), QStringLiteral("src"));
     QVERIFY(backup.startsWith("SQLite format 3"));
-    QVERIFY(errorOf([&] { m_session->accountSets().backupChunk(0, 10); }).size() > 0);   // ended
+    QVERIFY(errorOf([&] { owner->accountSets().backupChunk(0, 10); }).size() > 0);   // ended
 
     const AccountSetInfo target{QStringLiteral("O'Neil"), QStringLiteral("恢复的帐套"), QStringLiteral("恢复的公司")};
     uploadRestore(m_session->accountSets(), target, backup);
-    const RowSet rows = fetch(*m_session, QStringLiteral("dspAccounts"));
+    const RowSet rows = directoryRows();
     const int row = rows.rows.size() - 1;
     QCOMPARE(value(rows, row, QStringLiteral("AccountNo")).toString(), QStringLiteral("O'Neil"));
     QCOMPARE(value(rows, row, QStringLiteral("AccountName")).toString(), QStringLiteral("恢复的帐套"));
@@ -356,8 +369,7 @@ void AccountSetsTest::backupAndRestoreRoundTrip()
     QCOMPARE(value(rows, row, QStringLiteral("CompanyName")).toString(), QStringLiteral("恢复的公司"));
     QCOMPARE(m_session->accountSets().listAccountSets().last(), target);
 
-    auto reader = m_install->context->newSession();
-    QCOMPARE(reader->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("O'Neil"), QString(), QString()}).toInt(), 0);
+    auto reader = loggedInSession(*m_install->context, QStringLiteral("O'Neil"));
     QCOMPARE(value(fetch(*reader, QStringLiteral("pZh")), 0, QStringLiteral("MC")).toString(), QStringLiteral("备份中的帐户"));
 
     // No temporary file is left in the data folder.
@@ -365,13 +377,16 @@ void AccountSetsTest::backupAndRestoreRoundTrip()
     for (const QString &name : hidden)
         QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
 
+    const QString password = QStringLiteral("管理员");
+    m_install->context->administratorPassword().set(password);
+    m_session->accountSets().authorizeAdministrator(password);
     QVERIFY(errorOf([&] { m_session->accountSets().beginBackup(QStringLiteral("nosuch")); }).startsWith(QStringLiteral("备份数据出错！")));
     QVERIFY(errorOf([&] { m_session->accountSets().beginBackup(QStringLiteral("../data")); }).startsWith(QStringLiteral("备份数据出错！")));
 }
 
 void AccountSetsTest::restoreRefusals()
 {
-    const QByteArray backup = downloadBackup(m_session->accountSets(), QStringLiteral("001"));
+    const QByteArray backup = backupOf(QStringLiteral("001"));
     const QStringList before = filesBelow(m_install->dir.path());
 
     // A listed code.
@@ -404,12 +419,14 @@ void AccountSetsTest::backupPiecesAsLargeAsAsked()
         db->execute(QStringLiteral("insert into Filler values (zeroblob(9 * 1024 * 1024))"));
     }
     const int piece = 8 * 1024 * 1024;
-    const qint64 size = m_session->accountSets().beginBackup(QStringLiteral("large"));
+    const auto session = loggedInSession(*m_install->context, QStringLiteral("large"));
+    AccountSetService &owner = session->accountSets();
+    const qint64 size = owner.beginBackup(QStringLiteral("large"));
     QVERIFY(size > 9 * 1024 * 1024);
-    QCOMPARE(m_session->accountSets().backupChunk(0, piece).size(), piece);
-    QCOMPARE(m_session->accountSets().backupChunk(piece, lm::remote::MaxChunkBytes).size(), size - piece);
-    QCOMPARE(m_session->accountSets().backupChunk(size, piece).size(), 0);
-    m_session->accountSets().endBackup();
+    QCOMPARE(owner.backupChunk(0, piece).size(), piece);
+    QCOMPARE(owner.backupChunk(piece, lm::remote::MaxChunkBytes).size(), size - piece);
+    QCOMPARE(owner.backupChunk(size, piece).size(), 0);
+    owner.endBackup();
 }
 
 void AccountSetsTest::restoreUploadOverLimitIsDiscarded()
@@ -507,6 +524,40 @@ void AccountSetsTest::administrationRules()
     QFETCH(QString, refusal);
     const AdministratorPassword &password = passwordSet ? *m_passwordSet : *m_passwordUnset;
     QCOMPARE(refusalOf([&] { checkAdministration(operation, password, authorized, loggedIn, target); }), refusal);
+}
+
+void AccountSetsTest::sessionFollowsTheAdministratorRules()
+{
+    // Without a password: any text is accepted but proves nothing, so a backup still needs a
+    // login on its account set.
+    m_session->accountSets().authorizeAdministrator(QStringLiteral("whatever"));
+    QCOMPARE(refusalOf([&] { m_session->accountSets().beginBackup(QStringLiteral("001")); }),
+             QStringLiteral("data:请先登录该帐套再备份"));
+    QVERIFY(backupOf(QStringLiteral("001")).startsWith("SQLite format 3"));
+
+    // With one, every operation on the files asks for it (error kind "admin") until given.
+    const QString password = QStringLiteral("管理员 secret");
+    m_install->context->administratorPassword().set(password);
+    const QString needed = QStringLiteral("admin:需要服务器管理员密码");
+    AccountSetService &sets = m_session->accountSets();
+    QCOMPARE(refusalOf([&] { sets.createAccountSet({QStringLiteral("002"), QStringLiteral("二"), QString()}); }), needed);
+    QCOMPARE(refusalOf([&] { sets.renameAccountSet(QStringLiteral("001"), QStringLiteral("改")); }), needed);
+    QCOMPARE(refusalOf([&] { sets.deleteAccountSet(QStringLiteral("001")); }), needed);
+    QCOMPARE(refusalOf([&] { sets.beginRestore({QStringLiteral("003"), QStringLiteral("三"), QString()}); }), needed);
+    QCOMPARE(refusalOf([&] { sets.beginBackup(QStringLiteral("001")); }), needed);
+    try {
+        sets.deleteAccountSet(QStringLiteral("001"));
+        QFAIL("deleted without the administrator password");
+    } catch (const lm::remote::AdministratorPasswordRequired &) {
+    }
+    QCOMPARE(refusalOf([&] { sets.authorizeAdministrator(QStringLiteral("wrong")); }), QStringLiteral("data:管理员密码错误"));
+    QCOMPARE(refusalOf([&] { sets.createAccountSet({QStringLiteral("002"), QStringLiteral("二"), QString()}); }), needed);
+
+    sets.authorizeAdministrator(password);
+    sets.createAccountSet({QStringLiteral("002"), QStringLiteral("二"), QString()});
+    QVERIFY(downloadBackup(sets, QStringLiteral("002")).startsWith("SQLite format 3"));
+    sets.deleteAccountSet(QStringLiteral("002"));
+    QCOMPARE(listed(sets, QStringLiteral("002")), 0);
 }
 
 QTEST_GUILESS_MAIN(AccountSetsTest)

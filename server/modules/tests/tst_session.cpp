@@ -90,13 +90,12 @@ private slots:
 
     void connectActRefusesUnsafeCodes_data();
     void connectActRefusesUnsafeCodes();
-    void connectActIsLazy();
+    void connectActNeedsAListedCode();
     void getAccounts();
     void serverDates();
     void setFilter();
     void encodedFetchIsTheFetchEncoded_data();
     void encodedFetchIsTheFetchEncoded();
-    void fetchLeavesNoCursor();
     void login_data();
     void login();
 
@@ -444,7 +443,9 @@ void SessionTest::appUserLocatesByIdAndChangedColumns()
     change.changed = {false, false, true, false, false};
     const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pAppUser"), columns, {change}));
     QCOMPARE(result.refused.size(), refused ? 1 : 0);
-    const RowSet row = fetch(*m_session, QStringLiteral("pTmp"), QStringLiteral("select uName, uPassword from AppUser where ID = 7"));
+    // Read as the server: a client reads no password.
+    const RowSet row = openSqlite(m_install->dataPath(QStringLiteral("t1/LmData.mdb")))
+                           ->query(QStringLiteral("select uName, uPassword from AppUser where ID = 7"));
     QCOMPARE(row.rows[0][0].toString(), refused ? QStringLiteral("别人") : QStringLiteral("新名"));
     // The password the other client set survives: only the changed column is written.
     if (!refused)
@@ -493,14 +494,13 @@ void SessionTest::connectActRefusesUnsafeCodes()
     QVERIFY(!errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
 }
 
-void SessionTest::connectActIsLazy()
+void SessionTest::connectActNeedsAListedCode()
 {
     auto session = m_install->context->newSession();
-    QVERIFY(!errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
-    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("missing"), QString(), QString()}).toInt(), 0);
-    QVERIFY(errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).contains(QStringLiteral("missing")));
-    // Pointing it again at a real account set works.
-    QCOMPARE(session->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("t1"), QString(), QString()}).toInt(), 0);
+    QVERIFY(connectAct(*session, QStringLiteral("T1")));   // the directory's spelling decides
+    QVERIFY(!connectAct(*session, QStringLiteral("missing")));
+    // Still on t1: logging in there works.
+    QCOMPARE(session->data().login(QStringLiteral("SYS"), QString()).outcome, LoginResult::LoggedIn);
     QVERIFY(errorOf([&] { fetch(*session, QStringLiteral("pDq")); }).isEmpty());
 }
 
@@ -510,7 +510,7 @@ void SessionTest::getAccounts()
 
     TestInstall empty;
     auto session = empty.context->newSession();
-    execute(*session, QStringLiteral("delete from Act_LMSys"), {}, QStringLiteral("dspAccounts"));
+    openSqlite(empty.dataPath(QStringLiteral("LmSys.mdb")))->execute(QStringLiteral("delete from Act_LMSys"));
     QCOMPARE(session->data().call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
 
     QFile::remove(empty.dataPath(QStringLiteral("LmSys.mdb")));
@@ -600,17 +600,6 @@ void SessionTest::encodedFetchIsTheFetchEncoded()
     QCOMPARE(packet.cursor, 0);
     QCOMPARE(bytes, wire::encodeFetchPacket(packet));
     QVERIFY(wire::decodeFetchPacket(bytes) == packet);
-}
-
-void SessionTest::fetchLeavesNoCursor()
-{
-    FetchRequest request;
-    request.provider = QStringLiteral("pTmp");
-    request.commandText = QStringLiteral("select * from AppUser");
-    request.packetSize = 1;
-    QCOMPARE(m_session->data().fetch(request).cursor, 0);
-    QCOMPARE(errorOf([&] { m_session->data().fetchMore(1, -1); }), QStringLiteral("查询游标已关闭，请重新打开数据集"));
-    m_session->data().closeCursor(1);
 }
 
 void SessionTest::login_data()
@@ -704,6 +693,10 @@ void SessionTest::batchIsAllOrNothing()
         {"statement fails", executeStep(QStringLiteral("insert into NoSuchTable values (1)"), false)},
         {"refused row, even without an error limit", applyStep({deleted({42, QStringLiteral("无")})})},
         {"guard refuses", executeStep(QStringLiteral("update DQ"), false)},
+        // The server owns the transaction: no step can end it and keep what came before.
+        {"commit", executeStep(QStringLiteral("commit"), false)},
+        {"end and begin again", executeStep(QStringLiteral("end; begin"), false)},
+        {"schema change", executeStep(QStringLiteral("drop table DQ"), false)},
     };
     result = session->data().batch({executeStep(QStringLiteral("update DQ set MC = 'x' where ID = 99"), true),
                              applyStep({inserted({3, QStringLiteral("三")})})});
@@ -723,13 +716,7 @@ void SessionTest::batchIsAllOrNothing()
         QCOMPARE(fetch(*session, QStringLiteral("pTmp"), QStringLiteral("select MC from DQ where ID = 1")).rows[0][0].toString(),
                  QStringLiteral("壹"));
     }
-
-    // A committed batch is reported as committed, even when a later step dropped the table
-    // an earlier one wrote to.
-    result = session->data().batch({applyStep({inserted({4, QStringLiteral("四")})}), executeStep(QStringLiteral("drop table DQ"), false)});
-    QVERIFY2(result.committed, qPrintable(result.error));
-    QVERIFY(result.applies[0].committed);
-    QCOMPARE(fetch(*session, QStringLiteral("pTmp"), QStringLiteral("select count(*) from sqlite_master where name = 'DQ'")).rows[0][0].toLongLong(), 0);
+    QVERIFY(m_install->context->log().text().contains(QStringLiteral("Not Execute: commit")));
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

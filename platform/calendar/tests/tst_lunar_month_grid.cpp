@@ -182,4 +182,4 @@ void LunarMonthGridTest::lunarQueriesDescribeTheShownDate()
 }
 
 QTEST_MAIN(LunarMonthGridTest)
-#include "LunarMonthGridTest.moc"
+#include "tst_lunar_month_grid.moc"

@@ -318,4 +318,4 @@ private slots:
 };
 
 QTEST_MAIN(WidgetsShellTest)
-#include "WidgetsShellTest.moc"
+#include "tst_widgets_shell.moc"

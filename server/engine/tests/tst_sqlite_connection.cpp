@@ -1,3 +1,6 @@
+#include "TemporaryDatabase.h"
+
+#include "platform/testing/ErrorText.h"
 #include "server/engine/SqlEngine.h"
 
 #include <QDir>
@@ -6,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace lm;
+using namespace lm::testing;
 
 namespace {
 
@@ -15,22 +21,15 @@ CREATE TABLE ZH (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   BH VARCHAR(4) NOT NULL COLLATE NOCASE CHECK (length(BH) <= 4),
   MC VARCHAR(6) COLLATE NOCASE CHECK (length(MC) <= 6),
+  RQ DATE CHECK (date(RQ, '+0 days') IS RQ),
+  SJ DATETIME CHECK (datetime(SJ, '+0 days') IS SJ OR date(SJ, '+0 days') IS SJ),
+  ZT BOOLEAN CHECK (ZT IN (0, 1, -1)),
+  JE DOUBLE CHECK (JE >= 0),
   UNIQUE (BH)
 );
 -- the fixture's one committed row
 INSERT INTO ZH (BH, MC) VALUES ('A1', '现金');
 )";
-
-template<typename Action>
-QString errorOf(Action &&action)
-{
-    try {
-        action();
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 QStringList zhRows(SqlConnection &db)
 {
@@ -58,7 +57,7 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
 
 } // namespace
 
-class TestSqliteConnection : public QObject
+class SqliteConnectionTest : public QObject
 {
     Q_OBJECT
 
@@ -88,29 +87,25 @@ private slots:
     void backupRefusedInsideTransaction();
 
 private:
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_data->filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TemporaryDatabase> m_data;
     std::unique_ptr<SqlConnection> m_db;
 };
 
-void TestSqliteConnection::init()
+void SqliteConnectionTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    OpenOptions options;
-    options.create = true;
-    m_db = openSqlite(file(QStringLiteral("LmData.mdb")), options);
-    m_db->executeScript(QString::fromUtf8(kSchema));
+    m_data.emplace(kSchema);
+    m_db = m_data->open();
 }
 
-void TestSqliteConnection::cleanup()
+void SqliteConnectionTest::cleanup()
 {
     m_db.reset();
-    m_dir.reset();
+    m_data.reset();
 }
 
-void TestSqliteConnection::createsPrivateWalDatabase()
+void SqliteConnectionTest::createsPrivateWalDatabase()
 {
     QCOMPARE(m_db->query(QStringLiteral("PRAGMA journal_mode")).rows[0][0].toString(), QStringLiteral("wal"));
     QCOMPARE(m_db->query(QStringLiteral("PRAGMA synchronous")).rows[0][0].toLongLong(), 2); // FULL
@@ -121,21 +116,22 @@ void TestSqliteConnection::createsPrivateWalDatabase()
     QCOMPARE(m_db->tableNames(), QStringList{QStringLiteral("ZH")});
 }
 
-void TestSqliteConnection::reopensExistingFile()
+void SqliteConnectionTest::reopensExistingFile()
 {
     m_db.reset();
-    auto writer = openSqlite(file(QStringLiteral("LmData.mdb")));
+    auto writer = m_data->open();
     QCOMPARE(zhRows(*writer), QStringList{QStringLiteral("A1/现金")});
 
     OpenOptions readOnly;
     readOnly.readOnly = true;
-    auto reader = openSqlite(file(QStringLiteral("LmData.mdb")), readOnly);
+    auto reader = m_data->open(readOnly);
     QCOMPARE(zhRows(*reader), QStringList{QStringLiteral("A1/现金")});
-    QVERIFY(errorOf([&] { reader->execute(QStringLiteral("DELETE FROM ZH")); }).contains(QStringLiteral("readonly")));
+    QVERIFY(errorOf([&] { reader->execute(QStringLiteral("DELETE FROM ZH")); })
+                .contains(QStringLiteral("数据库只能读，不能写入（attempt to write a readonly database）")));
     QCOMPARE(zhRows(*writer), QStringList{QStringLiteral("A1/现金")});
 }
 
-void TestSqliteConnection::refusesUnusableFile_data()
+void SqliteConnectionTest::refusesUnusableFile_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("contents");
@@ -160,15 +156,17 @@ void TestSqliteConnection::refusesUnusableFile_data()
     badPageSize[16] = 0;
     badPageSize[17] = 3;
 
-    QTest::newRow("missing") << false << QByteArray() << QStringLiteral("does not exist");
-    QTest::newRow("text file") << true << QByteArray("账套列表\nnot a database\n") << QStringLiteral("file is not a database");
-    QTest::newRow("zeroed page") << true << QByteArray(4096, '\0') << QStringLiteral("file is not a database");
-    QTest::newRow("bad page size") << true << badPageSize << QStringLiteral("file is not a database");
-    QTest::newRow("damaged schema page") << true << damagedSchema << QStringLiteral("malformed");
-    QTest::newRow("truncated") << true << database.left(2 * 4096) << QStringLiteral("malformed");
+    const QString notADatabase = QStringLiteral("文件不是数据库，或已损坏（file is not a database）");
+    const QString damaged = QStringLiteral("数据库文件已损坏（");
+    QTest::newRow("missing") << false << QByteArray() << QStringLiteral("数据库文件不存在：");
+    QTest::newRow("text file") << true << QByteArray("账套列表\nnot a database\n") << notADatabase;
+    QTest::newRow("zeroed page") << true << QByteArray(4096, '\0') << notADatabase;
+    QTest::newRow("bad page size") << true << badPageSize << notADatabase;
+    QTest::newRow("damaged schema page") << true << damagedSchema << damaged;
+    QTest::newRow("truncated") << true << database.left(2 * 4096) << damaged;
 }
 
-void TestSqliteConnection::refusesUnusableFile()
+void SqliteConnectionTest::refusesUnusableFile()
 {
     QFETCH(bool, exists);
     QFETCH(QByteArray, contents);
@@ -187,20 +185,20 @@ void TestSqliteConnection::refusesUnusableFile()
         QCOMPARE(fileBytes(path), contents);
 }
 
-void TestSqliteConnection::waitingWriterGetsBusyError_data()
+void SqliteConnectionTest::waitingWriterGetsBusyError_data()
 {
     QTest::addColumn<bool>("explicitTransaction");
     QTest::newRow("begin") << true;
     QTest::newRow("single statement") << false;
 }
 
-void TestSqliteConnection::waitingWriterGetsBusyError()
+void SqliteConnectionTest::waitingWriterGetsBusyError()
 {
     QFETCH(bool, explicitTransaction);
 
     OpenOptions shortWait;
     shortWait.busyTimeoutMs = 100;
-    auto other = openSqlite(m_db->path(), shortWait);
+    auto other = m_data->open(shortWait);
 
     m_db->begin();
     m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
@@ -211,7 +209,7 @@ void TestSqliteConnection::waitingWriterGetsBusyError()
         else
             other->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('C3')"));
     });
-    QCOMPARE(message, QStringLiteral("database is locked"));
+    QCOMPARE(message, QStringLiteral("数据库正忙，请稍后再试（database is locked）"));
     QVERIFY(!other->inTransaction());
     // Readers carry on under the WAL journal and see only committed rows.
     QCOMPARE(zhRows(*other), QStringList{QStringLiteral("A1/现金")});
@@ -221,48 +219,70 @@ void TestSqliteConnection::waitingWriterGetsBusyError()
     QCOMPARE(zhRows(*m_db), (QStringList{QStringLiteral("A1/现金"), QStringLiteral("C3/")}));
 }
 
-void TestSqliteConnection::statementErrorsChangeNothing_data()
+void SqliteConnectionTest::statementErrorsChangeNothing_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("params");
     QTest::addColumn<QStringList>("expected");
 
+    // A Chinese text saying what is wrong, the engine's message after it, the statement when
+    // the failure is about its text.
     QTest::newRow("syntax") << QStringLiteral("DELET FROM ZH") << QVariantList()
-                            << QStringList{QStringLiteral("near \"DELET\": syntax error"), QStringLiteral("DELET FROM ZH")};
+                            << QStringList{QStringLiteral("SQL 语句有语法错误（near \"DELET\": syntax error）"),
+                                           QStringLiteral("DELET FROM ZH")};
+    QTest::newRow("unfinished") << QStringLiteral("UPDATE ZH SET MC =") << QVariantList()
+                                << QStringList{QStringLiteral("SQL 语句不完整（incomplete input）")};
     QTest::newRow("unknown table") << QStringLiteral("DELETE FROM Zhh") << QVariantList()
-                                   << QStringList{QStringLiteral("no such table: Zhh"), QStringLiteral("DELETE FROM Zhh")};
+                                   << QStringList{QStringLiteral("找不到表 Zhh（no such table: Zhh）"),
+                                                  QStringLiteral("DELETE FROM Zhh")};
     QTest::newRow("unknown column") << QStringLiteral("UPDATE ZH SET XM = 'x'") << QVariantList()
-                                    << QStringList{QStringLiteral("no such column: XM")};
+                                    << QStringList{QStringLiteral("找不到字段 XM（no such column: XM）")};
+    QTest::newRow("unknown function") << QStringLiteral("UPDATE ZH SET MC = nofunc(MC)") << QVariantList()
+                                      << QStringList{QStringLiteral("找不到函数 nofunc（no such function: nofunc）")};
     QTest::newRow("ambiguous column")
         << QStringLiteral("UPDATE ZH SET MC = (SELECT BH FROM ZH A, ZH B)") << QVariantList()
-        << QStringList{QStringLiteral("ambiguous column name: BH")};
+        << QStringList{QStringLiteral("字段名 BH 不明确，请指明它所属的表（ambiguous column name: BH）")};
+    QTest::newRow("values for other columns") << QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('B2')") << QVariantList()
+                                              << QStringList{QStringLiteral("值的个数与字段个数不符（1 values for 2 columns）")};
     QTest::newRow("duplicate key") << QStringLiteral("INSERT INTO ZH (BH) VALUES (?)") << QVariantList{QStringLiteral("A1")}
-                                   << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+                                   << QStringList{QStringLiteral("字段值重复：ZH.BH（UNIQUE constraint failed: ZH.BH）")};
     QTest::newRow("duplicate key in other case")
         << QStringLiteral("INSERT INTO ZH (BH) VALUES ('a1')") << QVariantList()
-        << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+        << QStringList{QStringLiteral("字段值重复：ZH.BH（UNIQUE constraint failed: ZH.BH）")};
     QTest::newRow("duplicate on the last row of several")
         << QStringLiteral("INSERT INTO ZH (BH) VALUES ('X1'), ('X2'), ('A1')") << QVariantList()
-        << QStringList{QStringLiteral("UNIQUE constraint failed: ZH.BH")};
+        << QStringList{QStringLiteral("字段值重复：ZH.BH（UNIQUE constraint failed: ZH.BH）")};
+    QTest::newRow("duplicate primary key") << QStringLiteral("INSERT INTO ZH (ID, BH) VALUES (1, 'B2')") << QVariantList()
+                                           << QStringList{QStringLiteral("字段值重复：ZH.ID（UNIQUE constraint failed: ZH.ID）")};
     QTest::newRow("required column") << QStringLiteral("UPDATE ZH SET BH = ?") << QVariantList{QVariant()}
-                                     << QStringList{QStringLiteral("NOT NULL constraint failed: ZH.BH")};
+                                     << QStringList{QStringLiteral("字段不能为空：ZH.BH（NOT NULL constraint failed: ZH.BH）")};
+    QTest::newRow("date") << QStringLiteral("UPDATE ZH SET RQ = '2024-2-30'") << QVariantList()
+                          << QStringList{QStringLiteral("字段 RQ 不是有效的日期，应为 yyyy-mm-dd"
+                                                        "（CHECK constraint failed: date(RQ, '+0 days') IS RQ）")};
+    QTest::newRow("date-time") << QStringLiteral("UPDATE ZH SET SJ = '2024-02-03T10:00:00'") << QVariantList()
+                               << QStringList{QStringLiteral("字段 SJ 不是有效的日期时间，应为 yyyy-mm-dd hh:mm:ss（CHECK constraint "
+                                                             "failed: datetime(SJ, '+0 days') IS SJ OR date(SJ, '+0 days') IS SJ）")};
+    QTest::newRow("yes or no") << QStringLiteral("UPDATE ZH SET ZT = 2") << QVariantList()
+                               << QStringList{QStringLiteral("字段 ZT 只能是 0 或 1（CHECK constraint failed: ZT IN (0, 1, -1)）")};
+    QTest::newRow("other check") << QStringLiteral("UPDATE ZH SET JE = -1") << QVariantList()
+                                 << QStringList{QStringLiteral("数据不符合约束条件（CHECK constraint failed: JE >= 0）")};
     QTest::newRow("second statement") << QStringLiteral("SELECT 1; DELETE FROM ZH") << QVariantList()
-                                      << QStringList{QStringLiteral("Only one statement")};
+                                      << QStringList{QStringLiteral("一次只能执行一条 SQL 语句\nSELECT 1; DELETE FROM ZH")};
     QTest::newRow("second statement after comment")
         << QStringLiteral("SELECT 1; -- note\nDELETE FROM ZH;") << QVariantList()
-        << QStringList{QStringLiteral("Only one statement")};
-    QTest::newRow("empty") << QStringLiteral("  ;  ") << QVariantList() << QStringList{QStringLiteral("empty")};
+        << QStringList{QStringLiteral("一次只能执行一条 SQL 语句")};
+    QTest::newRow("empty") << QStringLiteral("  ;  ") << QVariantList() << QStringList{QStringLiteral("SQL 语句是空的")};
     QTest::newRow("too few parameters") << QStringLiteral("UPDATE ZH SET MC = ? WHERE BH = ?")
                                         << QVariantList{QStringLiteral("x")}
-                                        << QStringList{QStringLiteral("takes 2 parameter(s) but 1")};
+                                        << QStringList{QStringLiteral("语句需要 2 个参数，给出的是 1 个")};
     QTest::newRow("too many parameters") << QStringLiteral("DELETE FROM ZH") << QVariantList{1}
-                                         << QStringList{QStringLiteral("takes 0 parameter(s) but 1")};
+                                         << QStringList{QStringLiteral("语句需要 0 个参数，给出的是 1 个")};
     QTest::newRow("unsupported parameter") << QStringLiteral("UPDATE ZH SET MC = ?")
                                            << QVariantList{QVariant(QStringList{QStringLiteral("x")})}
-                                           << QStringList{QStringLiteral("Unsupported parameter type: QStringList")};
+                                           << QStringList{QStringLiteral("不支持的参数类型：QStringList")};
 }
 
-void TestSqliteConnection::statementErrorsChangeNothing()
+void SqliteConnectionTest::statementErrorsChangeNothing()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, params);
@@ -275,21 +295,23 @@ void TestSqliteConnection::statementErrorsChangeNothing()
     QVERIFY(!m_db->inTransaction());
 }
 
-void TestSqliteConnection::textWidthIsEnforced_data()
+void SqliteConnectionTest::textWidthIsEnforced_data()
 {
     QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("fits");
 
-    QTest::newRow("code at width") << QStringLiteral("BH") << QStringLiteral("ABCD") << true;
-    QTest::newRow("code one over") << QStringLiteral("BH") << QStringLiteral("ABCDE") << false;
-    QTest::newRow("Chinese name at width") << QStringLiteral("MC") << QStringLiteral("一二三四五六") << true;
-    QTest::newRow("Chinese name one over") << QStringLiteral("MC") << QStringLiteral("一二三四五六七") << false;
+    QTest::newRow("code at width") << QStringLiteral("BH") << 4 << QStringLiteral("ABCD") << true;
+    QTest::newRow("code one over") << QStringLiteral("BH") << 4 << QStringLiteral("ABCDE") << false;
+    QTest::newRow("Chinese name at width") << QStringLiteral("MC") << 6 << QStringLiteral("一二三四五六") << true;
+    QTest::newRow("Chinese name one over") << QStringLiteral("MC") << 6 << QStringLiteral("一二三四五六七") << false;
 }
 
-void TestSqliteConnection::textWidthIsEnforced()
+void SqliteConnectionTest::textWidthIsEnforced()
 {
     QFETCH(QString, column);
+    QFETCH(int, width);
     QFETCH(QString, value);
     QFETCH(bool, fits);
 
@@ -312,14 +334,15 @@ void TestSqliteConnection::textWidthIsEnforced()
         const RowSet stored = m_db->query(QStringLiteral("SELECT %1 FROM ZH WHERE ID = 1").arg(column));
         QCOMPARE(stored.rows[0][0].toString(), value);
     } else {
-        const QString check = QStringLiteral("CHECK constraint failed: length(%1) <= ").arg(column);
+        const QString check = QStringLiteral("字段 %1 超长，最多 %2 个字符（CHECK constraint failed: length(%1) <= %2）")
+                                  .arg(column).arg(width);
         QVERIFY2(insertMessage.contains(check), qPrintable(insertMessage));
         QVERIFY2(updateMessage.contains(check), qPrintable(updateMessage));
         QCOMPARE(zhRows(*m_db), before);
     }
 }
 
-void TestSqliteConnection::transactionRollsBackOnThrow_data()
+void SqliteConnectionTest::transactionRollsBackOnThrow_data()
 {
     QTest::addColumn<QString>("failingSql");
 
@@ -329,7 +352,7 @@ void TestSqliteConnection::transactionRollsBackOnThrow_data()
     QTest::newRow("caller aborts") << QString();
 }
 
-void TestSqliteConnection::transactionRollsBackOnThrow()
+void SqliteConnectionTest::transactionRollsBackOnThrow()
 {
     QFETCH(QString, failingSql);
 
@@ -352,9 +375,9 @@ void TestSqliteConnection::transactionRollsBackOnThrow()
     QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
 }
 
-void TestSqliteConnection::transactionCommits()
+void SqliteConnectionTest::transactionCommits()
 {
-    auto other = openSqlite(m_db->path());
+    auto other = m_data->open();
     {
         Transaction transaction(*m_db);
         QVERIFY(m_db->inTransaction());
@@ -366,7 +389,7 @@ void TestSqliteConnection::transactionCommits()
     QCOMPARE(zhRows(*other), (QStringList{QStringLiteral("A1/现金"), QStringLiteral("B2/银行")}));
 }
 
-void TestSqliteConnection::rowsAffectedAndInsertId()
+void SqliteConnectionTest::rowsAffectedAndInsertId()
 {
     QCOMPARE(m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')")), 1);
     QCOMPARE(m_db->lastInsertId(), 2);
@@ -382,7 +405,7 @@ void TestSqliteConnection::rowsAffectedAndInsertId()
     QCOMPARE(m_db->lastInsertId(), 3);
 }
 
-void TestSqliteConnection::scriptRunsEveryStatement()
+void SqliteConnectionTest::scriptRunsEveryStatement()
 {
     m_db->executeScript(QStringLiteral(
         "-- catalogue\n"
@@ -397,17 +420,18 @@ void TestSqliteConnection::scriptRunsEveryStatement()
     QCOMPARE(rows.rows[1][0].toString(), QStringLiteral("It's"));
 }
 
-void TestSqliteConnection::scriptReportsFailingStatement_data()
+void SqliteConnectionTest::scriptReportsFailingStatement_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("constraint") << QStringLiteral("INSERT INTO ZH (BH) VALUES ('A1')")
-                                << QStringLiteral("UNIQUE constraint failed: ZH.BH");
-    QTest::newRow("syntax") << QStringLiteral("INSERT INTO ZH (BH) VALUE ('B3')") << QStringLiteral("syntax error");
+                                << QStringLiteral("字段值重复：ZH.BH（UNIQUE constraint failed: ZH.BH）");
+    QTest::newRow("syntax") << QStringLiteral("INSERT INTO ZH (BH) VALUE ('B3')")
+                            << QStringLiteral("SQL 语句有语法错误（near \"VALUE\": syntax error）");
 }
 
-void TestSqliteConnection::scriptReportsFailingStatement()
+void SqliteConnectionTest::scriptReportsFailingStatement()
 {
     QFETCH(QString, failing);
     QFETCH(QString, expected);
@@ -424,11 +448,11 @@ void TestSqliteConnection::scriptReportsFailingStatement()
     QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
 }
 
-void TestSqliteConnection::backupIsConsistentCopy()
+void SqliteConnectionTest::backupIsConsistentCopy()
 {
     m_db->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('B2', '银行')"));
     // A writer half-way through its transaction must not show in the copy.
-    auto writer = openSqlite(m_db->path());
+    auto writer = m_data->open();
     writer->begin();
     writer->execute(QStringLiteral("INSERT INTO ZH (BH, MC) VALUES ('C3', '未提交')"));
 
@@ -445,30 +469,31 @@ void TestSqliteConnection::backupIsConsistentCopy()
     QCOMPARE(restored->query(QStringLiteral("PRAGMA journal_mode")).rows[0][0].toString(), QStringLiteral("wal"));
 }
 
-void TestSqliteConnection::backupRefusesExistingFile()
+void SqliteConnectionTest::backupRefusesExistingFile()
 {
     const QString copy = file(QStringLiteral("LmData.bak"));
     writeFile(copy, "an older backup");
     const QString message = errorOf([&] { m_db->backupTo(copy); });
-    QVERIFY2(message.contains(QStringLiteral("already exists")), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("备份文件已存在：") + copy);
     QCOMPARE(fileBytes(copy), QByteArray("an older backup"));
 
     const QString live = errorOf([&] { m_db->backupTo(m_db->path()); });
-    QVERIFY2(live.contains(QStringLiteral("already exists")), qPrintable(live));
+    QCOMPARE(live, QStringLiteral("备份文件已存在：") + m_db->path());
     QCOMPARE(zhRows(*m_db), QStringList{QStringLiteral("A1/现金")});
 
     const QString noFolder = errorOf([&] { m_db->backupTo(file(QStringLiteral("missing/LmData.bak"))); });
-    QVERIFY2(noFolder.contains(QStringLiteral("missing/LmData.bak")), qPrintable(noFolder));
+    QVERIFY2(noFolder.startsWith(QStringLiteral("无法创建文件 ") + file(QStringLiteral("missing/LmData.bak"))),
+             qPrintable(noFolder));
 }
 
-void TestSqliteConnection::backupRefusedInsideTransaction()
+void SqliteConnectionTest::backupRefusedInsideTransaction()
 {
     const QString copy = file(QStringLiteral("LmData.bak"));
     Transaction transaction(*m_db);
     m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
-    QVERIFY(errorOf([&] { m_db->backupTo(copy); }).contains(QStringLiteral("inside a transaction")));
+    QCOMPARE(errorOf([&] { m_db->backupTo(copy); }), QStringLiteral("事务进行中，不能备份"));
     QVERIFY(!QFile::exists(copy));
 }
 
-QTEST_GUILESS_MAIN(TestSqliteConnection)
-#include "tst_sqliteconnection.moc"
+QTEST_GUILESS_MAIN(SqliteConnectionTest)
+#include "tst_sqlite_connection.moc"

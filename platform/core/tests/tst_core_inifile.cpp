@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/IniFile.h"
+#include "platform/testing/ErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 
 using namespace lm;
+using lm::testing::errorOf;
 
 namespace {
 
@@ -237,16 +239,13 @@ void IniFileTest::failedWriteLosesNothing()
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(kExisting.size() + 16);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    bool thrown = false;
-    try {
+    const QString error = errorOf([&] {
         ini.writeString(QStringLiteral("CurrentWork"), QStringLiteral("Long"), QString(200, u'x'));
-    } catch (const DataError &error) {
-        thrown = error.message().contains(QStringLiteral("无法写入文件"));
-    }
+    });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QVERIFY(thrown);
+    QVERIFY2(error.startsWith(QStringLiteral("无法写入文件")), qPrintable(error));
     QCOMPARE(readBytes(path()), kExisting);
     QVERIFY(!ini.valueExists(QStringLiteral("CurrentWork"), QStringLiteral("Long")));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.ini"});
@@ -280,4 +279,4 @@ void IniFileTest::createsMissingFolders()
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)
-#include "IniFileTest.moc"
+#include "tst_core_inifile.moc"

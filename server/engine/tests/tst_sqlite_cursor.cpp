@@ -1,13 +1,17 @@
 // A cursor hands a query's rows over in packets, bounded by rows and by bytes, and leaves other
 // connections free to write and checkpoint while it is open.
+#include "TemporaryDatabase.h"
+
 #include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlEngine.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace lm;
+using namespace lm::testing;
 
 namespace {
 
@@ -67,7 +71,7 @@ QList<qint64> checkpoint(SqlConnection &db, const char *mode)
 
 } // namespace
 
-class TestSqliteCursor : public QObject
+class SqliteCursorTest : public QObject
 {
     Q_OBJECT
 
@@ -85,35 +89,31 @@ private slots:
 private:
     std::unique_ptr<SqlConnection> openReader() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TemporaryDatabase> m_data;
     std::unique_ptr<SqlConnection> m_db;
 };
 
-void TestSqliteCursor::init()
+void SqliteCursorTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    OpenOptions options;
-    options.create = true;
-    m_db = openSqlite(m_dir->filePath(QStringLiteral("LmData.mdb")), options);
-    m_db->executeScript(QString::fromUtf8(kSchema));
+    m_data.emplace(kSchema);
+    m_db = m_data->open();
 }
 
-void TestSqliteCursor::cleanup()
+void SqliteCursorTest::cleanup()
 {
     m_db.reset();
-    m_dir.reset();
+    m_data.reset();
 }
 
-std::unique_ptr<SqlConnection> TestSqliteCursor::openReader() const
+std::unique_ptr<SqlConnection> SqliteCursorTest::openReader() const
 {
     OpenOptions options;
     options.readOnly = true;
     options.busyTimeoutMs = 100;
-    return openSqlite(m_dir->filePath(QStringLiteral("LmData.mdb")), options);
+    return m_data->open(options);
 }
 
-void TestSqliteCursor::readsInPackets_data()
+void SqliteCursorTest::readsInPackets_data()
 {
     QTest::addColumn<int>("maxRows");
     QTest::addColumn<qint64>("maxBytes");
@@ -129,7 +129,7 @@ void TestSqliteCursor::readsInPackets_data()
     QTest::newRow("no rows asked") << 0 << kNoByteLimit << QList<int>(10, 1);
 }
 
-void TestSqliteCursor::readsInPackets()
+void SqliteCursorTest::readsInPackets()
 {
     QFETCH(int, maxRows);
     QFETCH(qint64, maxBytes);
@@ -149,7 +149,7 @@ void TestSqliteCursor::readsInPackets()
     QVERIFY(after.takeRows().isEmpty());
 }
 
-void TestSqliteCursor::emptyResult()
+void SqliteCursorTest::emptyResult()
 {
     const std::unique_ptr<SqlCursor> cursor = m_db->openCursor(QStringLiteral("SELECT ID, MC FROM HP WHERE ID > :N"),
                                                                {{QStringLiteral("N"), 10}});
@@ -159,7 +159,7 @@ void TestSqliteCursor::emptyResult()
     QCOMPARE(describe(cursor->columns()), columns);
 }
 
-void TestSqliteCursor::sameQueryWhileCursorOpen()
+void SqliteCursorTest::sameQueryWhileCursorOpen()
 {
     // The open cursor keeps its statement; the same text runs beside it, then again after it.
     const RowSet all = m_db->query(kSelect);
@@ -174,11 +174,11 @@ void TestSqliteCursor::sameQueryWhileCursorOpen()
     QCOMPARE(m_db->query(kSelect), all);
 }
 
-void TestSqliteCursor::cursorLeavesOtherConnectionsFree()
+void SqliteCursorTest::cursorLeavesOtherConnectionsFree()
 {
     OpenOptions shortWait;
     shortWait.busyTimeoutMs = 100;
-    const std::unique_ptr<SqlConnection> writer = openSqlite(m_db->path(), shortWait);
+    const std::unique_ptr<SqlConnection> writer = m_data->open(shortWait);
     const std::unique_ptr<SqlConnection> reader = openReader();
     const QString insert = QStringLiteral("INSERT INTO HP (ID, MC) VALUES (?, 'new')");
 
@@ -212,7 +212,7 @@ void TestSqliteCursor::cursorLeavesOtherConnectionsFree()
     QCOMPARE(full, (QList<qint64>{0, 0, 0}));
 }
 
-void TestSqliteCursor::readOnlyConnectionWithoutWriter()
+void SqliteCursorTest::readOnlyConnectionWithoutWriter()
 {
     // The last connection gone, the WAL files are gone too.
     const QString path = m_db->path();
@@ -224,12 +224,12 @@ void TestSqliteCursor::readOnlyConnectionWithoutWriter()
     RowSetBuilder rows;
     QVERIFY(cursor->read(rows, 5, kNoByteLimit));
 
-    const std::unique_ptr<SqlConnection> writer = openSqlite(path);
+    const std::unique_ptr<SqlConnection> writer = m_data->open();
     writer->execute(QStringLiteral("INSERT INTO HP (ID, MC) VALUES (11, 'new')"));
     QVERIFY(!cursor->read(rows, 100, kNoByteLimit));
     QCOMPARE(rows.takeRows().size(), 10);
     QCOMPARE(count(*reader), 11);
 }
 
-QTEST_GUILESS_MAIN(TestSqliteCursor)
-#include "tst_sqlitecursor.moc"
+QTEST_GUILESS_MAIN(SqliteCursorTest)
+#include "tst_sqlite_cursor.moc"

@@ -1,17 +1,20 @@
 // A client's statements run in a sandbox: what would reach past the client's rows (files,
 // schema, the server's transaction, settings, passwords) is refused or hidden, and each run
 // has a time limit. The server's own statements on the same connection are not affected.
+#include "TemporaryDatabase.h"
+
+#include "platform/testing/ErrorText.h"
 #include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlEngine.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <optional>
 
 using namespace lm;
+using namespace lm::testing;
 
 namespace {
 
@@ -36,8 +39,6 @@ COMMIT;
 // Never ends by itself: only the time limit stops it.
 const QString kEndless = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) ");
 
-const QString kNoError = QStringLiteral("<no error>");
-
 // Counts the rows handed over and keeps none of them.
 class RowCounter : public RowReceiver
 {
@@ -51,18 +52,6 @@ public:
 
     qint64 rows = 0;
 };
-
-// The message of the Error that action throws; other exceptions fail the test.
-template<typename Error, typename Action>
-QString failureOf(Action &&action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return kNoError;
-}
 
 QStringList values(const RowSet &rows)
 {
@@ -94,12 +83,11 @@ QStringList stateOf(SqlConnection &db, const QString &copy)
 
 } // namespace
 
-class TestSqliteSandbox : public QObject
+class SqliteSandboxTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -117,38 +105,24 @@ private slots:
     void timeLimitCountsPerCursorRead();
 
 private:
-    QString file(const QString &name) const { return m_dir->filePath(name); }
-
-    QTemporaryDir m_otherDir;   // Other.mdb, a database to attach
-    std::unique_ptr<QTemporaryDir> m_dir;
+    const TemporaryDatabase m_other{"CREATE TABLE T (X INTEGER);", QStringLiteral("Other.mdb")};   // to attach
+    std::optional<TemporaryDatabase> m_data;
     std::unique_ptr<SqlConnection> m_db;
 };
 
-void TestSqliteSandbox::initTestCase()
+void SqliteSandboxTest::init()
 {
-    QVERIFY(m_otherDir.isValid());
-    OpenOptions options;
-    options.create = true;
-    openSqlite(m_otherDir.filePath(QStringLiteral("Other.mdb")), options)->execute(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+    m_data.emplace(kSchema);
+    m_db = m_data->open();
 }
 
-void TestSqliteSandbox::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    OpenOptions options;
-    options.create = true;
-    m_db = openSqlite(file(QStringLiteral("LmData.mdb")), options);
-    m_db->executeScript(QString::fromUtf8(kSchema));
-}
-
-void TestSqliteSandbox::cleanup()
+void SqliteSandboxTest::cleanup()
 {
     m_db.reset();
-    m_dir.reset();
+    m_data.reset();
 }
 
-void TestSqliteSandbox::refusedForClients_data()
+void SqliteSandboxTest::refusedForClients_data()
 {
     QTest::addColumn<QStringList>("setUp");   // run as the server first
     QTest::addColumn<QString>("sql");         // %1: the folder of Other.mdb, %2: the test's folder
@@ -214,23 +188,23 @@ void TestSqliteSandbox::refusedForClients_data()
                                        << QStringLiteral("不允许调用的函数：fts3_tokenizer");
 }
 
-void TestSqliteSandbox::refusedForClients()
+void SqliteSandboxTest::refusedForClients()
 {
     QFETCH(QStringList, setUp);
     QFETCH(QString, sql);
     QFETCH(QString, refused);
 
     const auto withFolders = [this](QString text) {
-        return text.replace(QLatin1String("%1"), m_otherDir.path()).replace(QLatin1String("%2"), m_dir->path());
+        return text.replace(QLatin1String("%1"), m_other.folder()).replace(QLatin1String("%2"), m_data->folder());
     };
     sql = withFolders(sql);
-    const QString copy = file(QStringLiteral("copy.mdb"));
+    const QString copy = m_data->filePath(QStringLiteral("copy.mdb"));
     for (const QString &statement : setUp)
         m_db->execute(withFolders(statement));
     const QStringList before = stateOf(*m_db, copy);
 
     for (const bool asScript : {false, true}) {
-        const QString message = failureOf<StatementRefused>([&] {
+        const QString message = errorOf<StatementRefused>([&] {
             ClientStatements client(*m_db);
             if (asScript)
                 m_db->executeScript(sql);
@@ -245,7 +219,7 @@ void TestSqliteSandbox::refusedForClients()
     m_db->execute(sql);
 }
 
-void TestSqliteSandbox::allowedForClients_data()
+void SqliteSandboxTest::allowedForClients_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("writes");
@@ -271,7 +245,7 @@ void TestSqliteSandbox::allowedForClients_data()
     QTest::newRow("delete") << QStringLiteral("DELETE FROM ZH WHERE BH = 'A1'") << true << QStringLiteral("1");
 }
 
-void TestSqliteSandbox::allowedForClients()
+void SqliteSandboxTest::allowedForClients()
 {
     QFETCH(QString, sql);
     QFETCH(bool, writes);
@@ -284,7 +258,7 @@ void TestSqliteSandbox::allowedForClients()
         QCOMPARE(m_db->query(sql).rows.value(0).value(0).toString(), result);
 }
 
-void TestSqliteSandbox::passwordsStayOnServer_data()
+void SqliteSandboxTest::passwordsStayOnServer_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariant>("asServer");
@@ -307,7 +281,7 @@ void TestSqliteSandbox::passwordsStayOnServer_data()
                                  << QVariant(QStringLiteral("01")) << QVariant(QStringLiteral("01"));
 }
 
-void TestSqliteSandbox::passwordsStayOnServer()
+void SqliteSandboxTest::passwordsStayOnServer()
 {
     QFETCH(QString, sql);
     QFETCH(QVariant, asServer);
@@ -331,7 +305,7 @@ void TestSqliteSandbox::passwordsStayOnServer()
     QCOMPARE(values(all), QStringList{QStringLiteral("01/系统管理员/NULL")});
 }
 
-void TestSqliteSandbox::clientsWritePasswords()
+void SqliteSandboxTest::clientsWritePasswords()
 {
     {
         ClientStatements client(*m_db);
@@ -340,15 +314,15 @@ void TestSqliteSandbox::clientsWritePasswords()
         QCOMPARE(m_db->execute(QStringLiteral("UPDATE AppUser SET uName = '管理员' WHERE uCode = '01'")), 1);
         QCOMPARE(m_db->execute(QStringLiteral("INSERT INTO AppUser VALUES ('02', '出纳', 'pw2')")), 1);
         // The column's own check sees the value written.
-        QVERIFY(failureOf<SqlError>([&] {
+        QVERIFY(errorOf<SqlError>([&] {
             m_db->execute(QStringLiteral("UPDATE AppUser SET uPassword = '123456789' WHERE uCode = '02'"));
-        }).startsWith(QStringLiteral("CHECK constraint failed")));
+        }).startsWith(QStringLiteral("字段 uPassword 超长，最多 8 个字符")));
     }
     QCOMPARE(values(m_db->query(QStringLiteral("SELECT * FROM AppUser ORDER BY uCode"))),
              (QStringList{QStringLiteral("01/管理员/new"), QStringLiteral("02/出纳/pw2")}));
 }
 
-void TestSqliteSandbox::clientCursorKeepsClientRules()
+void SqliteSandboxTest::clientCursorKeepsClientRules()
 {
     std::unique_ptr<SqlCursor> users;
     std::unique_ptr<SqlCursor> journal;
@@ -359,17 +333,17 @@ void TestSqliteSandbox::clientCursorKeepsClientRules()
     }
     // The engine compiles the cursor's statement again for the new schema at its first read,
     // outside the client's scope: the client's rules still apply.
-    openSqlite(m_db->path())->execute(QStringLiteral("ALTER TABLE AppUser ADD COLUMN uNote TEXT"));
+    m_data->open()->execute(QStringLiteral("ALTER TABLE AppUser ADD COLUMN uNote TEXT"));
     RowSetBuilder rows;
     QVERIFY(!users->read(rows, 10, 1 << 20));
     QCOMPARE(users->columns().size(), 4);
     QCOMPARE(values(RowSet{users->columns(), rows.takeRows()}), QStringList{QStringLiteral("01/系统管理员/NULL/NULL")});
 
-    const QString message = failureOf<StatementRefused>([&] { journal->read(rows, 10, 1 << 20); });
+    const QString message = errorOf<StatementRefused>([&] { journal->read(rows, 10, 1 << 20); });
     QVERIFY2(message.startsWith(QStringLiteral("不允许执行的语句：PRAGMA journal_mode")), qPrintable(message));
 }
 
-void TestSqliteSandbox::ownStatementsRunAsServer()
+void SqliteSandboxTest::ownStatementsRunAsServer()
 {
     ClientStatements client(*m_db);
     QCOMPARE(m_db->tableColumns(QStringLiteral("AppUser")).size(), 3);
@@ -387,10 +361,10 @@ void TestSqliteSandbox::ownStatementsRunAsServer()
     QCOMPARE(values(m_db->query(QStringLiteral("SELECT BH FROM ZH ORDER BY ID"))),
              (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
     // The scope still holds for the client's own statements.
-    QVERIFY(failureOf<StatementRefused>([&] { m_db->execute(QStringLiteral("BEGIN")); }) != kNoError);
+    QVERIFY(!errorOf<StatementRefused>([&] { m_db->execute(QStringLiteral("BEGIN")); }).isEmpty());
 }
 
-void TestSqliteSandbox::timeLimitStopsClientStatements_data()
+void SqliteSandboxTest::timeLimitStopsClientStatements_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("inTransaction");
@@ -405,7 +379,7 @@ void TestSqliteSandbox::timeLimitStopsClientStatements_data()
     QTest::newRow("write in a transaction") << write << true << false;
 }
 
-void TestSqliteSandbox::timeLimitStopsClientStatements()
+void SqliteSandboxTest::timeLimitStopsClientStatements()
 {
     QFETCH(QString, sql);
     QFETCH(bool, inTransaction);
@@ -417,7 +391,7 @@ void TestSqliteSandbox::timeLimitStopsClientStatements()
         transaction.emplace(*m_db);
         m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
     }
-    const QString message = failureOf<StatementTimedOut>([&] {
+    const QString message = errorOf<StatementTimedOut>([&] {
         ClientStatements client(*m_db);
         m_db->execute(sql);
     });
@@ -439,7 +413,7 @@ void TestSqliteSandbox::timeLimitStopsClientStatements()
     QCOMPARE(m_db->query(QStringLiteral("SELECT count(*) FROM ZH")).rows[0][0].toLongLong(), expected.size());
 }
 
-void TestSqliteSandbox::timeLimitCountsPerCursorRead()
+void SqliteSandboxTest::timeLimitCountsPerCursorRead()
 {
     m_db->setStatementTimeout(300);
     std::unique_ptr<SqlCursor> cursor;
@@ -454,11 +428,12 @@ void TestSqliteSandbox::timeLimitCountsPerCursorRead()
         QThread::msleep(400);
     }
     QCOMPARE(rows.rows, 20);
-    QCOMPARE(failureOf<StatementTimedOut>([&] { cursor->read(rows, std::numeric_limits<int>::max(), 1LL << 40); }),
+    QCOMPARE(errorOf<StatementTimedOut>([&] { cursor->read(rows, std::numeric_limits<int>::max(), 1LL << 40); }),
              QStringLiteral("语句执行超时（超过 300 毫秒）"));
     // Spent: reading on would start the query again from its first row.
-    QVERIFY(failureOf<SqlError>([&] { cursor->read(rows, 10, 1 << 20); }) != kNoError);
+    QCOMPARE(errorOf<SqlError>([&] { cursor->read(rows, 10, 1 << 20); }),
+             QStringLiteral("查询已因出错中止，请重新打开数据集"));
 }
 
-QTEST_GUILESS_MAIN(TestSqliteSandbox)
-#include "tst_sqlitesandbox.moc"
+QTEST_GUILESS_MAIN(SqliteSandboxTest)
+#include "tst_sqlite_sandbox.moc"

@@ -461,4 +461,4 @@ void ChineseDateTest::cellText()
 }
 
 QTEST_APPLESS_MAIN(ChineseDateTest)
-#include "ChineseDateTest.moc"
+#include "tst_chinese_date.moc"

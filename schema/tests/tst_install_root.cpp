@@ -30,7 +30,7 @@ void execute(const QString &path, const QString &sql)
 
 } // namespace
 
-class TestInstallRoot : public QObject
+class InstallRootTest : public QObject
 {
     Q_OBJECT
 
@@ -51,14 +51,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
-void TestInstallRoot::init()
+void InstallRootTest::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
     schema::createInstallRoot(m_root->path());
 }
 
-void TestInstallRoot::freshRootHasEverything()
+void InstallRootTest::freshRootHasEverything()
 {
     for (const char *file : {"Server/data/LmData.mdb", "Server/data/LmSys.mdb", "Server/data/001/LmData.mdb"}) {
         QCOMPARE(openSqlite(path(file))->integrityCheck(), QStringLiteral("ok"));
@@ -83,7 +83,7 @@ void TestInstallRoot::freshRootHasEverything()
     QCOMPARE(QDir(path("Server/data")).entryList(QDir::Files), QStringList({"LmData.mdb", "LmSys.mdb"}));
 }
 
-void TestInstallRoot::secondRunKeepsUserData()
+void InstallRootTest::secondRunKeepsUserData()
 {
     execute(path("Server/data/001/LmData.mdb"), QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
     execute(path("Server/data/LmSys.mdb"), QStringLiteral("insert into Act_LMSys (AccountNo, AccountName) values ('002', 'b')"));
@@ -99,14 +99,14 @@ void TestInstallRoot::secondRunKeepsUserData()
              QStringLiteral("华北"));
 }
 
-void TestInstallRoot::templateRebuiltWhenOutOfDate_data()
+void InstallRootTest::templateRebuiltWhenOutOfDate_data()
 {
     QTest::addColumn<QByteArray>("oldTemplate");
     QTest::newRow("other schema") << QByteArray();
     QTest::newRow("damaged file") << QByteArray("not a database");
 }
 
-void TestInstallRoot::templateRebuiltWhenOutOfDate()
+void InstallRootTest::templateRebuiltWhenOutOfDate()
 {
     QFETCH(QByteArray, oldTemplate);
     const QString templatePath = path("Server/data/LmData.mdb");
@@ -130,7 +130,7 @@ void TestInstallRoot::templateRebuiltWhenOutOfDate()
 }
 
 // Once the directory exists its account sets are the user's: a deleted demo stays deleted.
-void TestInstallRoot::deletedDemoAccountSetStaysDeleted()
+void InstallRootTest::deletedDemoAccountSetStaysDeleted()
 {
     QVERIFY(QDir(path("Server/data/001")).removeRecursively());
     execute(path("Server/data/LmSys.mdb"), QStringLiteral("delete from Act_LMSys"));
@@ -142,7 +142,7 @@ void TestInstallRoot::deletedDemoAccountSetStaysDeleted()
 }
 
 // The client deletes demo.txt after running it once and marks its first start with System/.
-void TestInstallRoot::demoScriptOnlyBeforeFirstStart()
+void InstallRootTest::demoScriptOnlyBeforeFirstStart()
 {
     QVERIFY(QDir().mkpath(path("Client/System")));
     QVERIFY(QFile::remove(path("Client/demo.txt")));
@@ -152,7 +152,7 @@ void TestInstallRoot::demoScriptOnlyBeforeFirstStart()
     QVERIFY(!QFile::exists(path("Client/demo.txt")));
 }
 
-void TestInstallRoot::commandLine()
+void InstallRootTest::commandLine()
 {
     const QString program = qEnvironmentVariable("LM_BUILD_DIR") + QStringLiteral("/bin/lmmkroot");
     QTemporaryDir other;
@@ -168,5 +168,5 @@ void TestInstallRoot::commandLine()
     QCOMPARE(process.exitCode(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestInstallRoot)
-#include "tst_installroot.moc"
+QTEST_GUILESS_MAIN(InstallRootTest)
+#include "tst_install_root.moc"

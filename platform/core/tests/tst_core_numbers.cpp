@@ -379,4 +379,4 @@ void NumbersTest::isZeroText()
 }
 
 QTEST_APPLESS_MAIN(NumbersTest)
-#include "NumbersTest.moc"
+#include "tst_core_numbers.moc"

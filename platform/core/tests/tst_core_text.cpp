@@ -379,4 +379,4 @@ void TextTest::pinyinRangeBounds()
 }
 
 QTEST_APPLESS_MAIN(TextTest)
-#include "TextTest.moc"
+#include "tst_core_text.moc"

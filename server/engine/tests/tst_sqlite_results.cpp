@@ -1,9 +1,12 @@
+#include "TemporaryDatabase.h"
+
+#include "platform/testing/ErrorText.h"
 #include "server/engine/SqlEngine.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lm;
+using namespace lm::testing;
 
 Q_DECLARE_METATYPE(lm::FieldType)
 
@@ -33,20 +36,9 @@ INSERT INTO HP (BH, MC, SL, JE) VALUES ('A1', '钢板', 3, 1.5);
 INSERT INTO HP (BH, MC, SL, JE) VALUES ('B22', '不锈钢管', 4, 2);
 )";
 
-template<typename Action>
-QString errorOf(Action &&action)
-{
-    try {
-        action();
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
-class TestSqliteResults : public QObject
+class SqliteResultsTest : public QObject
 {
     Q_OBJECT
 
@@ -66,18 +58,14 @@ private slots:
     void pinyinComparison();
 
 private:
-    QTemporaryDir m_dir;
+    TemporaryDatabase m_data{kSchema};
     std::unique_ptr<SqlConnection> m_db;
     RowSet m_described;
 };
 
-void TestSqliteResults::initTestCase()
+void SqliteResultsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    OpenOptions options;
-    options.create = true;
-    m_db = openSqlite(m_dir.filePath(QStringLiteral("LmData.mdb")), options);
-    m_db->executeScript(QString::fromUtf8(kSchema));
+    m_db = m_data.open();
     m_described = m_db->query(QStringLiteral(
         "SELECT H.*, L.ID AS LBID, V.BH AS vBH, H.SL * 2 AS cSL, H.SL * H.JE AS cJE, H.BH || '-' || H.MC AS cText,"
         " NULL AS cNull, max(H.ID) OVER () AS cMax, CAST(H.BH AS BLOB) AS cBlob, 1 AS cOne"
@@ -85,12 +73,12 @@ void TestSqliteResults::initTestCase()
     QCOMPARE(m_described.rows.size(), 2);
 }
 
-void TestSqliteResults::cleanupTestCase()
+void SqliteResultsTest::cleanupTestCase()
 {
     m_db.reset();
 }
 
-void TestSqliteResults::columnDescriptions_data()
+void SqliteResultsTest::columnDescriptions_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("declaredType");
@@ -125,7 +113,7 @@ void TestSqliteResults::columnDescriptions_data()
     QTest::newRow("constant") << "cOne" << "" << FieldType::LargeInt << 0 << true;
 }
 
-void TestSqliteResults::columnDescriptions()
+void SqliteResultsTest::columnDescriptions()
 {
     QFETCH(QString, column);
     QFETCH(QString, declaredType);
@@ -144,7 +132,7 @@ void TestSqliteResults::columnDescriptions()
     QVERIFY(!info.readOnly);
 }
 
-void TestSqliteResults::tableColumnsFollowDeclaration()
+void SqliteResultsTest::tableColumnsFollowDeclaration()
 {
     const QList<ColumnInfo> columns = m_db->tableColumns(QStringLiteral("hp"));
     QStringList names;
@@ -170,13 +158,14 @@ void TestSqliteResults::tableColumnsFollowDeclaration()
     QVERIFY(m_db->tableColumns(QStringLiteral("HP') --")).isEmpty());
 }
 
-void TestSqliteResults::tableNamesListTablesOnly()
+void SqliteResultsTest::tableNamesListTablesOnly()
 {
-    // sqlite_sequence (kept for AUTOINCREMENT) and views are not tables of ours.
+    // The schema's tables only: neither views nor sqlite_sequence (the engine's record of
+    // AUTOINCREMENT keys).
     QCOMPARE(m_db->tableNames(), (QStringList{QStringLiteral("HP"), QStringLiteral("LB")}));
 }
 
-void TestSqliteResults::parameterBinding_data()
+void SqliteResultsTest::parameterBinding_data()
 {
     QTest::addColumn<QVariant>("param");
     QTest::addColumn<QString>("storedAs");
@@ -204,7 +193,7 @@ void TestSqliteResults::parameterBinding_data()
     QTest::newRow("blob") << QVariant(bytes) << "blob" << QVariant(bytes);
 }
 
-void TestSqliteResults::parameterBinding()
+void SqliteResultsTest::parameterBinding()
 {
     QFETCH(QVariant, param);
     QFETCH(QString, storedAs);
@@ -222,7 +211,7 @@ void TestSqliteResults::parameterBinding()
         QCOMPARE(row.value(2), QVariant(qint64(1))); // the same value binds the same way in a condition
 }
 
-void TestSqliteResults::namedParameters()
+void SqliteResultsTest::namedParameters()
 {
     const QString sql = QStringLiteral(
         "SELECT BH, CASE WHEN :XZBZ THEN '是' ELSE '否' END AS aXZBZ FROM HP WHERE BH = :bh OR MC = :BH ORDER BY ID");
@@ -242,12 +231,12 @@ void TestSqliteResults::namedParameters()
     QCOMPARE(m_db->query(QStringLiteral("SELECT BZ FROM HP WHERE ID = 1")).rows[0][0].toString(), QStringLiteral("备注"));
 
     const QString missing = errorOf([&] { m_db->query(sql, QVariantMap{{QStringLiteral("bh"), 1}}); });
-    QVERIFY2(missing.contains(QStringLiteral("No value for parameter :XZBZ")), qPrintable(missing));
+    QVERIFY2(missing.startsWith(QStringLiteral("缺少参数 :XZBZ 的值\n")), qPrintable(missing));
     const QString positional = errorOf([&] { m_db->query(QStringLiteral("SELECT ?"), QVariantMap()); });
-    QVERIFY2(positional.contains(QStringLiteral("Positional parameters")), qPrintable(positional));
+    QCOMPARE(positional, QStringLiteral("语句的参数是按位置的（?），不能按名称给出\nSELECT ?"));
 }
 
-void TestSqliteResults::pinyinOrder()
+void SqliteResultsTest::pinyinOrder()
 {
     Transaction scratch(*m_db);
     m_db->execute(QStringLiteral("CREATE TABLE N (MC VARCHAR(10))"));
@@ -266,7 +255,7 @@ void TestSqliteResults::pinyinOrder()
     QCOMPARE(ordered.join(QLatin1Char(' ')), QStringLiteral("<null> 10号 alice bob Carol 阿 重庆 李 王 张 张三 赵"));
 }
 
-void TestSqliteResults::pinyinComparison_data()
+void SqliteResultsTest::pinyinComparison_data()
 {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
@@ -282,7 +271,7 @@ void TestSqliteResults::pinyinComparison_data()
     QTest::newRow("tone mark before plain letter, as in pinyin") << "é" << "e" << -1;
 }
 
-void TestSqliteResults::pinyinComparison()
+void SqliteResultsTest::pinyinComparison()
 {
     QFETCH(QString, left);
     QFETCH(QString, right);
@@ -296,5 +285,5 @@ void TestSqliteResults::pinyinComparison()
     QCOMPARE(result.rows[0][1].toInt(), -order);
 }
 
-QTEST_GUILESS_MAIN(TestSqliteResults)
-#include "tst_sqliteresults.moc"
+QTEST_GUILESS_MAIN(SqliteResultsTest)
+#include "tst_sqlite_results.moc"

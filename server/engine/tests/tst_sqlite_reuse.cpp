@@ -1,15 +1,19 @@
 // A connection keeps its compiled statements and what it read of table columns. Whatever
 // changes the schema, on this connection or another one, and whatever a failed or rolled-back
 // statement leaves behind, a statement run again must give what a fresh one would.
+#include "TemporaryDatabase.h"
+
+#include "platform/testing/ErrorText.h"
 #include "server/engine/RowSetBuilder.h"
 #include "server/engine/SqlEngine.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace lm;
+using namespace lm::testing;
 
 namespace {
 
@@ -33,24 +37,13 @@ QStringList names(const QList<ColumnInfo> &columns)
     return result;
 }
 
-template<typename Action>
-QString errorOf(Action &&action)
-{
-    try {
-        action();
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 using Change = std::function<void(SqlConnection &self, SqlConnection &other)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
 
-class TestSqliteReuse : public QObject
+class SqliteReuseTest : public QObject
 {
     Q_OBJECT
 
@@ -67,33 +60,29 @@ private slots:
     void streamedRowsAreTheQueriedRows();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TemporaryDatabase> m_data;
     std::unique_ptr<SqlConnection> m_db;
     std::unique_ptr<SqlConnection> m_other;
 };
 
-void TestSqliteReuse::init()
+void SqliteReuseTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    OpenOptions options;
-    options.create = true;
-    m_db = openSqlite(m_dir->filePath(QStringLiteral("LmData.mdb")), options);
-    m_db->executeScript(QString::fromUtf8(kSchema));
-    m_other = openSqlite(m_db->path());
+    m_data.emplace(kSchema);
+    m_db = m_data->open();
+    m_other = m_data->open();
     // Compiled and remembered before any change.
     QCOMPARE(m_db->query(kSelect).columns.size(), 3);
     QCOMPARE(m_db->tableColumns(QStringLiteral("KH")).size(), 3);
 }
 
-void TestSqliteReuse::cleanup()
+void SqliteReuseTest::cleanup()
 {
     m_other.reset();
     m_db.reset();
-    m_dir.reset();
+    m_data.reset();
 }
 
-void TestSqliteReuse::keptStatementsFollowSchemaChanges_data()
+void SqliteReuseTest::keptStatementsFollowSchemaChanges_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<QStringList>("columns");
@@ -115,7 +104,7 @@ void TestSqliteReuse::keptStatementsFollowSchemaChanges_data()
     }) << QStringList{"ID:integer", "RQ:date"};
 }
 
-void TestSqliteReuse::keptStatementsFollowSchemaChanges()
+void SqliteReuseTest::keptStatementsFollowSchemaChanges()
 {
     QFETCH(Change, change);
     QFETCH(QStringList, columns);
@@ -127,7 +116,7 @@ void TestSqliteReuse::keptStatementsFollowSchemaChanges()
     QCOMPARE(names(m_db->tableColumns(QStringLiteral("KH"))), columns);
 }
 
-void TestSqliteReuse::rolledBackChangeIsForgotten()
+void SqliteReuseTest::rolledBackChangeIsForgotten()
 {
     {
         Transaction transaction(*m_db);
@@ -141,7 +130,7 @@ void TestSqliteReuse::rolledBackChangeIsForgotten()
     QCOMPARE(names(m_db->query(kSelect).columns), (QStringList{"ID:autoinc", "BH:string", "MC:string", "RQ:date"}));
 }
 
-void TestSqliteReuse::eachTransactionSeesItsSchema()
+void SqliteReuseTest::eachTransactionSeesItsSchema()
 {
     // A transaction that only read, then another connection's change, then a new transaction.
     m_db->execute(QStringLiteral("BEGIN"));
@@ -158,12 +147,14 @@ void TestSqliteReuse::eachTransactionSeesItsSchema()
     QCOMPARE(m_db->tableColumns(QStringLiteral("KH")).size(), 5);
 }
 
-void TestSqliteReuse::failedStatementRunsAgain()
+void SqliteReuseTest::failedStatementRunsAgain()
 {
     const QString insert = QStringLiteral("INSERT INTO KH (BH, MC) VALUES (?, ?)");
-    QVERIFY(errorOf([&] { m_db->execute(insert, {QStringLiteral("a1"), QStringLiteral("乙")}); }).contains(QStringLiteral("UNIQUE")));
+    QVERIFY(errorOf([&] { m_db->execute(insert, {QStringLiteral("a1"), QStringLiteral("乙")}); })
+                .startsWith(QStringLiteral("字段值重复：KH.BH")));
     QCOMPARE(m_db->execute(insert, {QStringLiteral("B2"), QStringLiteral("乙")}), 1);
-    QVERIFY(errorOf([&] { m_db->execute(insert, {QStringLiteral("C3")}); }).contains(QStringLiteral("parameter")));
+    QVERIFY(errorOf([&] { m_db->execute(insert, {QStringLiteral("C3")}); })
+                .startsWith(QStringLiteral("语句需要 2 个参数")));
     QCOMPARE(m_db->execute(insert, {QStringLiteral("C3"), QVariant()}), 1);
 
     // A failure inside a transaction leaves it usable, and the writes before it are kept.
@@ -176,7 +167,7 @@ void TestSqliteReuse::failedStatementRunsAgain()
     QCOMPARE(m_other->execute(insert, {QStringLiteral("E5"), QVariant()}), 1);
 }
 
-void TestSqliteReuse::manyStatementsTakeTurns()
+void SqliteReuseTest::manyStatementsTakeTurns()
 {
     // More different statements than a connection keeps, each run twice, in turns.
     for (int round = 0; round < 2; ++round) {
@@ -188,7 +179,7 @@ void TestSqliteReuse::manyStatementsTakeTurns()
     }
 }
 
-void TestSqliteReuse::streamedRowsAreTheQueriedRows()
+void SqliteReuseTest::streamedRowsAreTheQueriedRows()
 {
     // Stored text that is not valid UTF-8, or starts with a byte order mark, reaches the
     // receiver as stored; columns without a declared type are typed by their values.
@@ -213,5 +204,5 @@ void TestSqliteReuse::streamedRowsAreTheQueriedRows()
     QCOMPARE(queried.rows[0][10].toLongLong(), 7);
 }
 
-QTEST_GUILESS_MAIN(TestSqliteReuse)
-#include "tst_sqlitereuse.moc"
+QTEST_GUILESS_MAIN(SqliteReuseTest)
+#include "tst_sqlite_reuse.moc"

@@ -141,4 +141,4 @@ void LmcalTest::badArgumentsAreRefused()
 }
 
 QTEST_APPLESS_MAIN(LmcalTest)
-#include "LmcalTest.moc"
+#include "tst_lmcal.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace lm::remote { class AccountSetService; }
+
+namespace lm::shell {
+
+// Runs an account-set call of the dialogs. When the server answers that the call needs its
+// administrator password, asks for it ("服务器管理员密码"), authorizes the session with it and
+// runs the call again; a wrong password shows the server's message and asks again. Returns
+// false when the user cancels the password dialog: the call has changed nothing then. Other
+// failures reach the caller as they are.
+bool asAdministrator(remote::AccountSetService &service, QWidget *parent, const std::function<void()> &call);
+
+} // namespace lm::shell

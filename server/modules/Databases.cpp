@@ -1,0 +1,10 @@
+#include "server/modules/Databases.h"
+
+namespace lm::server {
+
+std::unique_ptr<SqlConnection> SqliteDatabases::open(const QString &path, const OpenOptions &options) const
+{
+    return openSqlite(path, options);
+}
+
+} // namespace lm::server
