@@ -20,5 +20,13 @@ fi
 cmake --build "$build" --target lm_remote_fuzz lm_remote_fuzz_seeds
 mkdir -p "$build/corpus" "$build/findings"
 "$build/bin/lm_remote_fuzz_seeds" "$build/corpus"
-"$build/bin/lm_remote_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+# Memory: libFuzzer's own grows during a run (the corpus it holds and the sanitizer's record of
+# freed blocks), while the decoder's does not (the corpus replayed through it stays flat). In
+# fork mode the fuzzing runs in child processes replaced every few minutes, which hand their
+# new inputs to the corpus on disk, so that runs of hours stay within -rss_limit_mb. An input
+# that takes more than -malloc_limit_mb at once, a crash or a hang is still a finding; the run
+# stops at the first crash and records out-of-memory and timeout inputs without stopping.
+ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}" \
+"$build/bin/lm_remote_fuzz" -fork=1 -ignore_crashes=0 -ignore_ooms=1 -ignore_timeouts=1 \
+  -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
   -dict=platform/remote/fuzz/protocol.dict -artifact_prefix="$build/findings/" "$build/corpus"

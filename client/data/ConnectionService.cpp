@@ -53,13 +53,10 @@ remote::BatchResult ConnectionService::batch(const QList<remote::BatchStep> &ste
     return result;
 }
 
-// Module methods read (GetAccounts, GetServerDate...) or set the session up (SetFilter,
-// ConnectAct): sending them again is harmless. ConnectAct goes through the connection, which
-// remembers the account set it chose.
+// Module methods read (GetAccounts, GetServerDate...) or set the session up (SetFilter):
+// sending them again is harmless.
 QVariant ConnectionService::call(remote::Module module, const QString &method, const QVariantList &args)
 {
-    if (method.compare(QLatin1String("ConnectAct"), Qt::CaseInsensitive) == 0 && args.size() > 1)
-        return m_connection.connectAct(args.at(1).toString());
     QVariant result;
     m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { result = s.data().call(module, method, args); });
     return result;

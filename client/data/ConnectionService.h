@@ -8,8 +8,9 @@ class ClientConnection;
 
 // The data calls of the session a ClientConnection holds at the moment of each call, as a
 // DataService that datasets can keep a pointer to: reconnecting replaces the session behind
-// the connection, and the datasets follow without being told. Calls throw ConnectionError
-// while the connection is closed.
+// the connection, and the datasets follow without being told. A session lost with a server
+// restart is made again on the next call (ClientConnection::run says which calls go again).
+// Calls throw ConnectionError while the connection is closed.
 class ConnectionService final : public remote::DataService
 {
 public:
@@ -27,8 +28,6 @@ public:
     remote::LoginResult login(const QString &userCode, const QString &password) override;
 
 private:
-    remote::DataService &current() const;
-
     ClientConnection &m_connection;
 };
 

@@ -29,7 +29,8 @@ QString readValue(const QString &file, const QString &name)
 
 QString readHost(const QString &file)
 {
-    return readValue(file, QStringLiteral("HostName"));
+    const QString host = readValue(file, QStringLiteral("HostName"));
+    return host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
 }
 
 quint16 readPort(const QString &file)

@@ -3,6 +3,7 @@
 #include "client/data/AccountSetTransfer.h"
 #include "client/data/AppContext.h"
 #include "client/data/ClientConnection.h"
+#include "client/data/ConnectionAccountSets.h"
 #include "client/data/ClientPaths.h"
 #include "client/shell/AccountSetForms.h"
 #include "client/shell/AccountSetInput.h"
@@ -72,7 +73,7 @@ void backupAccountSet(client::ClientConnection &connection, const client::Client
         return;
     // A backup never replaces a file: an older backup of the same name stays as it was.
     try {
-        remote::AccountSetService &service = connection.session().accountSets();
+        client::ConnectionAccountSets service(connection);
         asAdministrator(service, parent, [&] {
             Progress progress(QStringLiteral("正在备份数据……"), parent);
             client::backupToFile(service, code, target, progress.callback());
@@ -89,32 +90,25 @@ void restoreAccountSet(client::ClientConnection &connection, const client::Clien
         parent, {QStringLiteral("恢复数据"), paths.backupDir(), QString(), QStringLiteral("mdb|*.mdb")});
     if (source.isEmpty())
         return;
-    remote::AccountSetService &service = connection.session().accountSets();
+    client::ConnectionAccountSets service(connection);
     QStringList existing;
     for (const remote::AccountSetInfo &row : service.listAccountSets())
         existing << row.code;
+    // Bringing the file into place and registering it fail with different messages; either
+    // keeps the dialog open with the code and name typed.
     THuiFZTFrm dialog(existing, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
-    // Bringing the file into place and registering it fail with different messages.
-    bool uploaded = false;
-    try {
-        asAdministrator(service, parent, [&] {
-            Progress progress(QStringLiteral("正在恢复数据……"), parent);
-            uploaded = client::uploadBackup(service, source, dialog.info(), progress.callback());
-        });
-    } catch (const DataError &e) {
-        widgets::showMessage(accountSetFailure(QStringLiteral("新建帐套出错！"), e.message()));
-        return;
-    }
-    if (!uploaded)
-        return;
-    try {
-        service.finishRestore();
-    } catch (const DataError &e) {
-        widgets::showMessage(accountSetFailure(QStringLiteral("帐套恢复出错！"), e.message()));
-    }
+    dialog.setSubmit([&](const remote::AccountSetInfo &target) {
+        bool uploaded = false;
+        if (!submitAsAdministrator(service, &dialog, QStringLiteral("新建帐套出错！"), [&] {
+                Progress progress(QStringLiteral("正在恢复数据……"), &dialog);
+                uploaded = client::uploadBackup(service, source, target, progress.callback());
+            }))
+            return false;
+        return uploaded
+               && submitAsAdministrator(service, &dialog, QStringLiteral("帐套恢复出错！"),
+                                        [&] { service.finishRestore(); });
+    });
+    dialog.exec();
 }
 
 } // namespace lm::shell

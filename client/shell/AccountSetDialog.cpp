@@ -1,6 +1,7 @@
 #include "client/shell/AccountSetDialog.h"
 
 #include "client/data/ClientConnection.h"
+#include "client/data/ConnectionAccountSets.h"
 #include "client/shell/AccountSetForms.h"
 #include "client/shell/AccountSetInput.h"
 #include "client/shell/AdministratorRetry.h"
@@ -96,7 +97,7 @@ void AccountSetDialog::loadAccountSets(const QString &current)
     m_model->removeRows(0, m_model->rowCount());
     {
         widgets::WaitCursor wait;
-        m_rows = m_connection.session().accountSets().listAccountSets();
+        m_rows = client::ConnectionAccountSets(m_connection).listAccountSets();
     }
     int currentRow = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -115,23 +116,16 @@ bool AccountSetDialog::refuseDelete(const QString &)
 
 void AccountSetDialog::newAccountSet()
 {
+    client::ConnectionAccountSets service(m_connection);
     TNewZTFrm dialog(codes(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const remote::AccountSetInfo info = dialog.info();
-    try {
-        remote::AccountSetService &service = m_connection.session().accountSets();
-        if (!asAdministrator(service, this, [&] {
-                widgets::WaitCursor wait;
-                service.createAccountSet(info);
-            }))
-            return;
-    } catch (const DataError &e) {
-        widgets::showMessage(accountSetFailure(QStringLiteral("新建帐套出错！"), e.message()));
-        loadAccountSets(currentCode());
-        return;
-    }
-    loadAccountSets(info.code);
+    dialog.setSubmit([&](const remote::AccountSetInfo &info) {
+        return submitAsAdministrator(service, &dialog, QStringLiteral("新建帐套出错！"), [&] {
+            widgets::WaitCursor wait;
+            service.createAccountSet(info);
+        });
+    });
+    if (dialog.exec() == QDialog::Accepted)
+        loadAccountSets(dialog.info().code);
 }
 
 void AccountSetDialog::deleteAccountSet()
@@ -146,7 +140,7 @@ void AccountSetDialog::deleteAccountSet()
                             MessageButton::Ok | MessageButton::Cancel) != MessageButton::Ok)
         return;
     try {
-        remote::AccountSetService &service = m_connection.session().accountSets();
+        client::ConnectionAccountSets service(m_connection);
         if (!asAdministrator(service, this, [&] {
                 widgets::WaitCursor wait;
                 service.deleteAccountSet(code);
@@ -165,20 +159,18 @@ void AccountSetDialog::renameAccountSet()
     if (m_rows.isEmpty())
         return;
     const QString code = currentCode();
+    client::ConnectionAccountSets service(m_connection);
     TEditZTFrm dialog(currentName(), this);
+    dialog.setSubmit([&](const QString &name) {
+        return submitAsAdministrator(service, &dialog, QStringLiteral("修改帐套名称出错！"), [&] {
+            widgets::WaitCursor wait;
+            service.renameAccountSet(code, name);
+        });
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        remote::AccountSetService &service = m_connection.session().accountSets();
-        if (!asAdministrator(service, this, [&] {
-                widgets::WaitCursor wait;
-                service.renameAccountSet(code, dialog.name());
-            }))
-            return;
-    } catch (const DataError &e) {
-        widgets::showMessage(accountSetFailure(QStringLiteral("修改帐套名称出错！"), e.message()));
-    }
     loadAccountSets(code);
+    emit accountSetRenamed(code, dialog.name());
 }
 
 } // namespace lm::shell

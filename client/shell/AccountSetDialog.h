@@ -15,7 +15,8 @@ namespace lm::shell {
 
 // What both account-set dialogs share: the banner, the list of account sets ("帐套编码",
 // "帐套名称", in the server's order) and the commands create, delete and rename in its
-// context menu. Every command goes to the server at once and the list is read again.
+// context menu. Every command goes to the server at once and the list is read again; the
+// create and rename dialogs stay open with what was typed when the server refuses it.
 class AccountSetDialog : public widgets::Form
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     void newAccountSet();
     void deleteAccountSet();
     void renameAccountSet();
+
+signals:
+    // The server took a new name for the account set.
+    void accountSetRenamed(const QString &code, const QString &name);
 
 protected:
     // Reads every directory row from the server; the row with `current` becomes current

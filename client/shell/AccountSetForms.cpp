@@ -65,7 +65,7 @@ TNewZTFrm::TNewZTFrm(const QStringList &existingCodes, QWidget *parent)
     m_company = addField(grid, QStringLiteral("单位名称"), QStringLiteral("CompanyName"));
     QPushButton *ok = buildButtons(this, grid, QStringLiteral("创建"));
     on(ok, &QPushButton::clicked, [this] {
-        if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing))
+        if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing) && (!m_submit || m_submit(info())))
             accept();
     });
 }
@@ -87,7 +87,7 @@ TEditZTFrm::TEditZTFrm(const QString &name, QWidget *parent)
     on(ok, &QPushButton::clicked, [this] {
         if (m_name->text().isEmpty())
             widgets::showMessage(QStringLiteral("帐套名称不能为空"));
-        else
+        else if (!m_submit || m_submit(this->name()))
             accept();
     });
 }
@@ -108,7 +108,7 @@ THuiFZTFrm::THuiFZTFrm(const QStringList &existingCodes, QWidget *parent)
     m_name = addField(grid, QStringLiteral("帐套名称"), QStringLiteral("AccountName"));
     QPushButton *ok = buildButtons(this, grid, QStringLiteral("恢复"));
     on(ok, &QPushButton::clicked, [this] {
-        if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing))
+        if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing) && (!m_submit || m_submit(info())))
             accept();
     });
 }

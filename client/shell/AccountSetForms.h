@@ -3,9 +3,16 @@
 #include "platform/remote/RemoteTypes.h"
 #include "platform/widgets/Form.h"
 
+#include <functional>
+
 class QLineEdit;
 
 namespace lm::shell {
+
+// What the account-set dialogs do with their input when OK passes the checks: send it to the
+// server. false (the refusal already shown) keeps the dialog open with what was typed.
+template<class Input>
+using Submit = std::function<bool(const Input &)>;
 
 // "新建帐套": code, name and company of a new account set.
 class TNewZTFrm : public widgets::Form
@@ -15,9 +22,11 @@ class TNewZTFrm : public widgets::Form
 public:
     TNewZTFrm(const QStringList &existingCodes, QWidget *parent = nullptr);
     remote::AccountSetInfo info() const;
+    void setSubmit(Submit<remote::AccountSetInfo> submit) { m_submit = std::move(submit); }
 
 private:
     QStringList m_existing;
+    Submit<remote::AccountSetInfo> m_submit;
     QLineEdit *m_code;
     QLineEdit *m_name;
     QLineEdit *m_company;
@@ -31,8 +40,10 @@ class TEditZTFrm : public widgets::Form
 public:
     TEditZTFrm(const QString &name, QWidget *parent = nullptr);
     QString name() const;
+    void setSubmit(Submit<QString> submit) { m_submit = std::move(submit); }
 
 private:
+    Submit<QString> m_submit;
     QLineEdit *m_name;
 };
 
@@ -44,9 +55,11 @@ class THuiFZTFrm : public widgets::Form
 public:
     THuiFZTFrm(const QStringList &existingCodes, QWidget *parent = nullptr);
     remote::AccountSetInfo info() const;
+    void setSubmit(Submit<remote::AccountSetInfo> submit) { m_submit = std::move(submit); }
 
 private:
     QStringList m_existing;
+    Submit<remote::AccountSetInfo> m_submit;
     QLineEdit *m_code;
     QLineEdit *m_name;
 };

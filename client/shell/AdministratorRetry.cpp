@@ -1,6 +1,7 @@
 #include "client/shell/AdministratorRetry.h"
 
 #include "client/shell/AccountSetForms.h"
+#include "client/shell/AccountSetInput.h"
 #include "platform/remote/AccountSetService.h"
 #include "platform/remote/Protocol.h"
 #include "platform/widgets/Messages.h"
@@ -39,6 +40,17 @@ bool asAdministrator(remote::AccountSetService &service, QWidget *parent, const 
             if (!authorize(service, parent))
                 return false;
         }
+    }
+}
+
+bool submitAsAdministrator(remote::AccountSetService &service, QWidget *parent, const QString &failure,
+                           const std::function<void()> &call)
+{
+    try {
+        return asAdministrator(service, parent, call);
+    } catch (const DataError &e) {
+        widgets::showMessage(accountSetFailure(failure, e.message()));
+        return false;
     }
 }
 

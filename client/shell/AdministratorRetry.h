@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -14,5 +16,10 @@ namespace lm::shell {
 // false when the user cancels the password dialog: the call has changed nothing then. Other
 // failures reach the caller as they are.
 bool asAdministrator(remote::AccountSetService &service, QWidget *parent, const std::function<void()> &call);
+
+// asAdministrator() for a dialog's OK: a failure is shown as `failure` with the server's
+// reason below (accountSetFailure) and gives false, as does a cancelled password.
+bool submitAsAdministrator(remote::AccountSetService &service, QWidget *parent, const QString &failure,
+                           const std::function<void()> &call);
 
 } // namespace lm::shell

@@ -30,7 +30,7 @@ void paintHills(QPainter &p, const QRect &r, const QColor &color, int height)
 }
 } // namespace
 
-QPixmap splashPicture()
+QPixmap splashPicture(const QString &footer)
 {
     QPixmap pixmap(400, 300);
     QPainter p(&pixmap);
@@ -48,7 +48,7 @@ QPixmap splashPicture()
     p.drawText(QRect(0, 122, 400, 30), Qt::AlignCenter, productVersion());
     p.setPen(QColor(30, 60, 110));
     p.setFont(titleFont(12, false));
-    p.drawText(QRect(0, 262, 392, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("正在启动……"));
+    p.drawText(QRect(0, 262, 392, 30), Qt::AlignRight | Qt::AlignVCenter, footer);
     p.setPen(QColor(20, 50, 100));
     p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return pixmap;

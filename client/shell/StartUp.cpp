@@ -52,6 +52,7 @@ std::unique_ptr<TfrmMain> StartUp::run()
         m_data = std::make_unique<client::TData>(m_connection);
         client::setData(m_data.get());
         client::installRefusalHandling(*m_data);
+        m_connection.setNotice([](const QString &text) { widgets::showMessage(text); });
         {
             TFrmSeverAdress address(m_paths.sysConfigFile());
             if (address.exec() != QDialog::Accepted)

@@ -59,7 +59,10 @@ void TFrmSeverAdress::confirm()
 {
     const QString host = m_host->text().trimmed();
     m_host->setText(host);
-    client::SysConfig::writeHost(m_sysConfigFile, host);
+    // The file is left as it is when it already names this host (a file holding only a port
+    // line means 127.0.0.1 and stays so).
+    if (host != client::SysConfig::readHost(m_sysConfigFile))
+        client::SysConfig::writeHost(m_sysConfigFile, host);
     accept();
 }
 

@@ -186,6 +186,13 @@ void TfrmMain::buildMenus()
             widgets::WaitCursor wait;
             dialog = std::make_unique<TfrmZTManager>(m_data.connection(), this);
         }
+        connect(dialog.get(), &AccountSetDialog::accountSetRenamed, this, [this](const QString &code, const QString &name) {
+            client::AppContext &context = client::appContext();
+            if (code != context.AccountNo)
+                return;
+            context.AccountName = name;
+            findChild<QLabel *>(QStringLiteral("Panel1"))->setText(QStringLiteral("帐套：") + name);
+        });
         dialog->exec();
     });
     command("Exit_mnu", [this] { close(); });

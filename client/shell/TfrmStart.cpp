@@ -16,7 +16,7 @@ TfrmStart::TfrmStart(Mode mode, QWidget *parent)
     setObjectName(QStringLiteral("frmStart"));
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(splashPicture());
+    picture->setPixmap(splashPicture(mode == Splash ? QStringLiteral("正在启动……") : QString()));
     picture->setGeometry(0, 0, 400, 300);
     // Clicks on the picture belong to the window.
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);

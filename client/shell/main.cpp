@@ -5,6 +5,7 @@
 #include "client/shell/StartUp.h"
 #include "client/shell/TfrmMain.h"
 #include "client/tools/CalendarExFrm.h"
+#include "platform/core/ChineseLocale.h"
 #include "platform/widgets/ChineseFonts.h"
 #include "platform/widgets/WindowRegistry.h"
 
@@ -28,9 +29,11 @@ void registerWindows(widgets::WindowRegistry &registry)
 
 int main(int argc, char *argv[])
 {
+    prepareChineseLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LmClient"));
     QApplication::setStyle(new shell::ShellStyle);
+    installChineseLocale();
     widgets::installChineseFonts();
     QApplication::setWindowIcon(QIcon(shell::itemPicture(QStringLiteral("岚"), QColor(60, 100, 180), 64)));
 

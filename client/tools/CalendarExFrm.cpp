@@ -1,6 +1,7 @@
 #include "client/tools/CalendarExFrm.h"
 
 #include "platform/calendar/LunarMonthGrid.h"
+#include "platform/core/Clock.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -106,8 +107,9 @@ TCalendarExFrm::TCalendarExFrm(QWidget *parent)
     layout->addWidget(panel, 1);
     setFixedSize(599, 272);
 
-    // Opening: the grid starts at today; the hour field takes the current hour.
-    const QDateTime now = ChineseDate::chinaNow();
+    // Opening: the grid starts at today; the hour field takes the current hour, both in the
+    // machine's local time.
+    const QDateTime now = lm::Clock::now().toLocalTime();
     m_calendar->setDate(now.date());
     m_seYear->setValue(m_calendar->year());
     m_seMonth->setValue(m_calendar->month());
@@ -120,7 +122,14 @@ TCalendarExFrm::TCalendarExFrm(QWidget *parent)
     connect(m_calendar, &LunarMonthGrid::afterDrawCell, this, &TCalendarExFrm::CalendarAfterDrawCell);
     connect(m_seYear, &QSpinBox::valueChanged, m_calendar, &LunarMonthGrid::setYear);
     connect(m_seMonth, &QSpinBox::valueChanged, m_calendar, &LunarMonthGrid::setMonth);
-    connect(m_seDay, &QSpinBox::valueChanged, m_calendar, &LunarMonthGrid::setDay);
+    // A day the month does not have leaves the grid where it is, and the field shows the
+    // grid's day again. The field takes a typed day when it is finished (Enter, leaving it).
+    m_seDay->setKeyboardTracking(false);
+    connect(m_seDay, &QSpinBox::valueChanged, this, [this](int day) {
+        m_calendar->setDay(day);
+        if (m_calendar->day() != day)
+            m_seDay->setValue(m_calendar->day());
+    });
     connect(m_seHour, &QSpinBox::valueChanged, this, [this](int hour) {
         refreshLabels(QDateTime(m_calendar->date(), QTime(hour, 0)));
     });
@@ -159,7 +168,7 @@ void TCalendarExFrm::refreshLabels(const QDateTime &time)
 
 void TCalendarExFrm::btnCurrentDateTimeClick()
 {
-    const QDateTime now = ChineseDate::chinaNow();
+    const QDateTime now = lm::Clock::now().toLocalTime();
     m_seHour->setValue(now.time().hour());
     const bool alreadyToday = m_calendar->date() == now.date();
     m_calendar->setDate(now.date());

@@ -20,6 +20,10 @@ public:
     // Whether the link to the session stands as far as this end knows: while false, a call
     // fails before anything is sent. A session in the caller's own process always stands.
     virtual bool isConnected() const { return true; }
+
+    // Told of every call the session refused or failed, with the message its reply carries
+    // (the server's log writes them down). op names the call as the protocol does.
+    virtual void callFailed(const QString &op, const QString &message) { Q_UNUSED(op) Q_UNUSED(message) }
 };
 
 } // namespace lm::remote

@@ -151,9 +151,7 @@ const QHash<QString, Handler> &handlers()
     return table;
 }
 
-} // namespace
-
-Reply serve(ServedSession &session, const Request &request)
+Reply dispatch(ServedSession &session, const Request &request)
 {
     const qint64 id = request.id;
     const Handler handler = handlers().value(request.op);
@@ -178,6 +176,16 @@ Reply serve(ServedSession &session, const Request &request)
     } catch (...) {
         return Reply::failure(id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器内部错误"));
     }
+}
+
+} // namespace
+
+Reply serve(ServedSession &session, const Request &request)
+{
+    Reply reply = dispatch(session, request);
+    if (!reply.ok)
+        session.callFailed(request.op, reply.errorMessage);
+    return reply;
 }
 
 } // namespace lm::remote

@@ -10,6 +10,7 @@
 #include "server/app/SingleInstance.h"
 #include "server/app/TerminationSignals.h"
 #include "server/modules/AccountSetMessages.h"
+#include "server/modules/AccountSetTransfers.h"
 #include "server/modules/AdministratorPassword.h"
 #include "server/modules/ServerContext.h"
 
@@ -125,6 +126,8 @@ int serve(const ServerOptions &options)
     ServerLimits limits;
     limits.statementTimeoutMs = options.statementTimeoutSeconds * 1000;
     ServerContext context(options.root, limits);
+    // What a server killed in the middle of a backup or a restore left behind.
+    clearWorkFolder(context.paths());
     remote::ConnectionLimits connectionLimits;
     connectionLimits.maxConnections = options.maxConnections;
     remote::RemoteServer server([&context](const QString &peer) { return context.newSession(peer); }, connectionLimits);

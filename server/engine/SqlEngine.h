@@ -16,7 +16,14 @@ namespace lm {
 class SqlError : public DataError
 {
 public:
-    using DataError::DataError;
+    // fileFault: the engine could not read or write the database file as it should (no
+    // permission, a read-only or damaged file, an I/O error). A connection that met one may
+    // go on failing after the cause is gone: open a new one.
+    explicit SqlError(const QString &message, bool fileFault = false) : DataError(message), m_fileFault(fileFault) {}
+    bool fileFault() const { return m_fileFault; }
+
+private:
+    bool m_fileFault = false;
 };
 
 // A client's statement that does something clients may not do (attach a file, change the
@@ -147,6 +154,13 @@ public:
     virtual void backupTo(const QString &path) = 0;
     // "ok", or the engine's list of problems.
     virtual QString integrityCheck() = 0;
+
+    // Whether the file this connection opened is still the database under its path: Moved
+    // when it was moved, deleted or replaced (writes would go to a file nobody opens again),
+    // Shrunk when it is smaller than this connection has seen it (a database file never
+    // shrinks here: nothing vacuums it). Cheap: a look at the file, nothing read.
+    enum class FileState { Sound, Moved, Shrunk };
+    virtual FileState fileState() = 0;
 
     virtual QString path() const = 0;
 };

@@ -29,6 +29,21 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// A connection that opened the database while its file could not be written made the -wal and
+// -shm files it created read-only as well, and they stay so after it: every later connection
+// would then fail to write. Once the database can be written again, so can they.
+void restoreJournalPermissions(const QString &path)
+{
+    const QFileDevice::Permissions database = QFile::permissions(path);
+    if (!(database & QFileDevice::WriteOwner))
+        return;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString journal = path + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !(QFile::permissions(journal) & QFileDevice::WriteOwner))
+            QFile::setPermissions(journal, database);
+    }
+}
+
 int comparePinyin(void *collator, int aSize, const void *a, int bSize, const void *b)
 {
     return static_cast<const PinyinCollator *>(collator)->compare(
@@ -145,6 +160,8 @@ SqliteConnection::SqliteConnection(const QString &path, const OpenOptions &optio
             throw SqlError(QStringLiteral("数据库文件不存在：%1").arg(path));
         createPrivateFile(path);
     }
+    if (!options.readOnly)
+        restoreJournalPermissions(path);
     try {
         const int mode = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         m_db.reset(openHandle(path, mode | SQLITE_OPEN_NOMUTEX));
@@ -191,6 +208,7 @@ void SqliteConnection::setUp(const OpenOptions &options)
     if (!options.readOnly && firstValue("PRAGMA journal_mode=WAL").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw failed(QStringLiteral("这个文件不能使用 WAL 日志"));
     firstValue("PRAGMA synchronous=FULL");
+    m_largestFileSize = QFileInfo(m_path).size();
 }
 
 int SqliteConnection::authorize(void *connection, int action, const char *first, const char *second,
@@ -398,7 +416,7 @@ void SqliteConnection::executeScript(const QString &sql)
         } catch (const StatementTimedOut &) {
             throw;
         } catch (const SqlError &e) {
-            throw SqlError(e.message() + QLatin1Char('\n') + piece.trimmed());
+            throw SqlError(e.message() + QLatin1Char('\n') + piece.trimmed(), e.fileFault());
         }
         position = tail;
     }
@@ -510,7 +528,8 @@ void SqliteConnection::backupTo(const QString &path)
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
             throw SqlError(QStringLiteral("备份到 %1 失败：%2")
-                               .arg(path, sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+                               .arg(path, sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))),
+                           isFileFault(rc));
     } catch (const SqlError &) {
         removeDatabaseFiles(path);
         throw;
@@ -525,6 +544,19 @@ QString SqliteConnection::integrityCheck()
     for (const Row &row : result.rows)
         problems.append(row.value(0).toString());
     return problems.join(QLatin1Char('\n'));
+}
+
+SqlConnection::FileState SqliteConnection::fileState()
+{
+    // The engine compares the file it holds open with what the path names now.
+    int moved = 0;
+    if (sqlite3_file_control(db(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return FileState::Moved;
+    const qint64 size = QFileInfo(m_path).size();
+    if (size < m_largestFileSize)
+        return FileState::Shrunk;
+    m_largestFileSize = size;
+    return FileState::Sound;
 }
 
 std::unique_ptr<SqlConnection> openSqlite(const QString &path, const OpenOptions &options)

@@ -42,6 +42,7 @@ public:
 
     void backupTo(const QString &path) override;
     QString integrityCheck() override;
+    FileState fileState() override;
 
     QString path() const override { return m_path; }
 
@@ -114,6 +115,7 @@ private:
     // ends, no other connection's change can be seen.
     quint64 m_finishedOutsideTransaction = 0;
     quint64 m_versionReadInTransaction = ~quint64(0);
+    qint64 m_largestFileSize = 0;   // of the database file, as fileState() has seen it
 };
 
 } // namespace lm

@@ -110,4 +110,19 @@ QString sqliteErrorText(int code, const QString &engineMessage)
     return text + QStringLiteral("（") + engineMessage + QStringLiteral("）");
 }
 
+bool isFileFault(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace lm

@@ -12,4 +12,8 @@ namespace lm {
 // code is the engine's extended result code (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY...).
 QString sqliteErrorText(int code, const QString &engineMessage);
 
+// Whether a failure with this code came from the database file rather than from the statement:
+// no permission, a read-only, unopenable or damaged file, an I/O error (SqlError::fileFault()).
+bool isFileFault(int code);
+
 } // namespace lm

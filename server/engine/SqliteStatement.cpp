@@ -13,10 +13,10 @@ namespace lm {
 
 SqlError sqliteError(sqlite3 *db, const QString &statement)
 {
-    const QString message = sqliteErrorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    if (statement.isEmpty())
-        return SqlError(message);
-    return SqlError(message + QLatin1Char('\n') + statement.trimmed());
+    const int code = sqlite3_extended_errcode(db);
+    const QString message = sqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(db)));
+    return SqlError(statement.isEmpty() ? message : message + QLatin1Char('\n') + statement.trimmed(),
+                    isFileFault(code));
 }
 
 CompiledStatement::CompiledStatement(sqlite3_stmt *handle, const QString &sql, StatementOwner owner,

@@ -1,5 +1,6 @@
 #include "server/modules/AccountSetOperations.h"
 
+#include "server/modules/AccountSetCheck.h"
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetTransfers.h"
 #include "server/modules/AccountSetUsage.h"
@@ -18,12 +19,6 @@ namespace Messages = AccountSetMessages;
 const QString AccountSetOperations::CompanyCode = QStringLiteral("BC50A50F-C431-43F1-8E11-23AAE640437E");
 
 namespace {
-
-// Tables every account set has; a file without them is no account set.
-const QStringList kAccountSetTables = {
-    QStringLiteral("AppUser"), QStringLiteral("AppMenu"), QStringLiteral("CompanyInfo"),
-    QStringLiteral("MaxBillNo"), QStringLiteral("TableColumns"),
-};
 
 void removeDatabaseFiles(const QString &path)
 {
@@ -48,7 +43,7 @@ public:
     void makeFolder()
     {
         if (!QDir().mkpath(m_folder))
-            throw DataError(QStringLiteral("Cannot create the folder %1").arg(m_folder));
+            throw DataError(QStringLiteral("无法创建文件夹 %1").arg(m_folder));
     }
     void placedDatabase(const QString &path) { m_database = path; }
     void keep() { m_kept = true; }
@@ -146,7 +141,7 @@ void AccountSetOperations::remove(const QString &code)
                                 .arg(listed, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")));
     if (hasFolder && !data.rename(listed, removed)) {
         throw DataError(Messages::withCause(Messages::DeleteFailed,
-                                            QStringLiteral("Cannot remove the folder %1").arg(data.filePath(listed))));
+                                            QStringLiteral("无法删除文件夹 %1").arg(data.filePath(listed))));
     }
     try {
         transaction.commit();
@@ -191,7 +186,7 @@ void AccountSetOperations::restore(const AccountSetInfo &target, const QString &
         placed.makeFolder();
         // rename never replaces an existing file.
         if (!QFile::rename(uploadedFile, database))
-            throw DataError(QStringLiteral("Cannot move the restored database to %1").arg(database));
+            throw DataError(QStringLiteral("无法将恢复的数据库移到 %1").arg(database));
         placed.placedDatabase(database);
         m_directory.execute(QStringLiteral("insert into Act_LMSys(AccountNo,AccountName,CompanyName) values(?, ?, ?)"),
                             {target.code, target.name, target.company.isEmpty() ? QVariant() : target.company});
@@ -226,7 +221,7 @@ void AccountSetOperations::setAsideStrayFolders(const QString &code)
         for (int n = 2; data.exists(aside); ++n)
             aside = name + QStringLiteral(".orphan-%1-%2").arg(stamp).arg(n);
         if (!data.rename(name, aside))
-            throw DataError(QStringLiteral("Cannot move the unlisted folder %1 aside").arg(data.filePath(name)));
+            throw DataError(QStringLiteral("无法将未登记的文件夹 %1 移开").arg(data.filePath(name)));
     }
 }
 
@@ -234,35 +229,47 @@ void AccountSetOperations::copyTemplate(const QString &database)
 {
     const QString templatePath = m_paths.templateDatabase();
     if (!QFileInfo::exists(templatePath))
-        throw DataError(QStringLiteral("The template database %1 is missing").arg(templatePath));
+        throw DataError(QStringLiteral("模板数据库 %1 不存在").arg(templatePath));
+    // Read only: the template is checked, never changed. A damaged or empty template would
+    // give a new account set that fails at its first statement.
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const std::unique_ptr<SqlConnection> source = m_databases.open(templatePath, readOnly);
+    QString problems = integrityProblems(*source);
+    if (problems.isEmpty()) {
+        const QStringList missing = missingAccountSetTables(*source);
+        if (!missing.isEmpty())
+            problems = Messages::missingTables(missing);
+    }
+    if (!problems.isEmpty())
+        throw DataError(Messages::damagedTemplate(problems));
     // Through the engine's backup, so that the copy is consistent even when the template is
     // open somewhere; written beside the target and renamed, so that nothing is overwritten.
     const QString partial = database + QStringLiteral(".partial");
     removeDatabaseFiles(partial);
-    m_databases.open(templatePath)->backupTo(partial);
+    source->backupTo(partial);
     if (!QFile::rename(partial, database)) {
         removeDatabaseFiles(partial);
-        throw DataError(QStringLiteral("Cannot create %1").arg(database));
+        throw DataError(QStringLiteral("无法创建 %1").arg(database));
     }
 }
 
 void AccountSetOperations::checkAccountSetDatabase(const QString &file)
 {
-    const QString notAnAccountSet = QStringLiteral("所选文件不是帐套数据库");
+    // Read only until it has passed: an uploaded file is anybody's bytes.
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
     std::unique_ptr<SqlConnection> db;
     try {
-        db = m_databases.open(file);
+        db = m_databases.open(file, readOnly);
     } catch (const DataError &) {
-        throw DataError(notAnAccountSet);
+        throw DataError(Messages::NotAnAccountSetFile);
     }
-    const QString integrity = db->integrityCheck();
-    if (integrity != QLatin1String("ok"))
-        throw DataError(QStringLiteral("备份文件已损坏：") + integrity);
-    const QStringList tables = db->tableNames();
-    for (const QString &table : kAccountSetTables) {
-        if (!tables.contains(table, Qt::CaseInsensitive))
-            throw DataError(notAnAccountSet);
-    }
+    const QString problems = integrityProblems(*db);
+    if (!problems.isEmpty())
+        throw DataError(Messages::damagedBackupFile(problems));
+    if (!missingAccountSetTables(*db).isEmpty())
+        throw DataError(Messages::NotAnAccountSetFile);
 }
 
 } // namespace lm::server

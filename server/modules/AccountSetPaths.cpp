@@ -39,9 +39,14 @@ QString AccountSetPaths::serverSettingsFile() const
     return QDir::cleanPath(m_dataDir + QStringLiteral("/../LmServer.ini"));
 }
 
+QString AccountSetPaths::workDir() const
+{
+    return m_dataDir + QStringLiteral("/.work");
+}
+
 bool AccountSetPaths::isPlainFolderName(const QString &code)
 {
-    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))
+    if (code.isEmpty() || code.startsWith(QLatin1Char('.')))
         return false;
     if (code.front().isSpace() || code.back().isSpace() || code.endsWith(QLatin1Char('.')))
         return false;

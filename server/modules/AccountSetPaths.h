@@ -18,10 +18,14 @@ public:
     QString accountSetDir(const QString &code) const;
     QString accountSetDatabase(const QString &code) const;
     QString serverSettingsFile() const;              // <install root>/Server/LmServer.ini
+    // The server's own working folder, <data>/.work: backup snapshots and restore uploads under
+    // way. Nothing in it outlives the server that made it (see clearWorkFolder()).
+    QString workDir() const;
 
-    // The code names one folder directly inside the data folder: not empty, not "." or "..",
-    // no path separator, drive colon, wildcard or control character, no blank at either end
-    // and no trailing dot. Anything else could reach outside the data folder.
+    // The code names one folder directly inside the data folder: not empty, no leading dot
+    // (hidden folders are the server's own), no path separator, drive colon, wildcard or
+    // control character, no blank at either end and no trailing dot. Anything else could
+    // reach outside the data folder or into the server's own files.
     static bool isPlainFolderName(const QString &code);
 
 private:

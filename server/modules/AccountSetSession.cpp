@@ -41,18 +41,21 @@ void AccountSetSession::createAccountSet(const AccountSetInfo &info)
 {
     checkAllowed(Administration::Create, info.code);
     operations().create(info);
+    m_state.logOperation(QStringLiteral("新建帐套 %1（%2）").arg(info.code, info.name));
 }
 
 void AccountSetSession::renameAccountSet(const QString &code, const QString &newName)
 {
     checkAllowed(Administration::Rename, code);
     operations().rename(code, newName);
+    m_state.logOperation(QStringLiteral("帐套 %1 改名为 %2").arg(code, newName));
 }
 
 void AccountSetSession::deleteAccountSet(const QString &code)
 {
     checkAllowed(Administration::Delete, code);
     operations().remove(code);
+    m_state.logOperation(QStringLiteral("删除帐套 %1").arg(code));
 }
 
 qint64 AccountSetSession::beginBackup(const QString &code)
@@ -60,6 +63,7 @@ qint64 AccountSetSession::beginBackup(const QString &code)
     m_backup.reset();
     checkAllowed(Administration::Backup, code);
     m_backup = operations().backup(code);
+    m_state.logOperation(QStringLiteral("备份帐套 %1（%2 字节）").arg(code).arg(m_backup->size()));
     return m_backup->size();
 }
 
@@ -104,6 +108,7 @@ void AccountSetSession::finishRestore()
     // The upload is used up whatever the outcome; a new attempt starts again.
     const std::unique_ptr<RestoreUpload> upload = std::move(m_restore);
     operations().restore(m_restoreTarget, upload->finish());
+    m_state.logOperation(QStringLiteral("恢复帐套 %1（%2）").arg(m_restoreTarget.code, m_restoreTarget.name));
 }
 
 void AccountSetSession::authorizeAdministrator(const QString &password)

@@ -2,10 +2,12 @@
 
 #include "platform/remote/Protocol.h"
 #include "server/engine/SqlEngine.h"
+#include "server/modules/AccountSetCheck.h"
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetPaths.h"
 #include "server/modules/Databases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -28,7 +30,35 @@ qint64 databaseBytes(const QString &database)
     return QFileInfo(database).size() + QFileInfo(database + QStringLiteral("-wal")).size();
 }
 
+// The working folder, made when missing; the operation's refusal when it cannot be.
+QString workDir(const AccountSetPaths &paths, const QString &failure)
+{
+    const QString dir = paths.workDir();
+    if (!QDir().mkpath(dir))
+        throw DataError(Messages::withCause(failure, QStringLiteral("无法创建文件夹 %1").arg(dir)));
+    return dir;
+}
+
+// Why writing bytes more to file failed: a full disk says so, whatever the system's text.
+QString writeFailure(const QFile &file, qint64 bytes)
+{
+    const QStorageInfo storage(QFileInfo(file.fileName()).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < bytes)
+        return QStringLiteral("磁盘已满（%1）").arg(file.errorString());
+    return file.errorString();
+}
+
 } // namespace
+
+void clearWorkFolder(const AccountSetPaths &paths)
+{
+    QDir(paths.workDir()).removeRecursively();
+    QDir data(paths.dataDir());
+    for (const QString &name : data.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(data.filePath(name)).removeRecursively();
+    for (const QString &name : data.entryList({QStringLiteral(".restore-*.mdb*")}, QDir::Files | QDir::Hidden))
+        data.remove(name);
+}
 
 void requireFreeSpace(const QString &folder, qint64 bytes)
 {
@@ -42,7 +72,7 @@ void requireFreeSpace(const QString &folder, qint64 bytes)
 }
 
 BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code, const Databases &databases)
-    : m_dir(paths.dataDir() + QStringLiteral("/.backup-XXXXXX"))
+    : m_dir(workDir(paths, Messages::BackupFailed) + QStringLiteral("/backup-XXXXXX"))
 {
     if (!AccountSetPaths::isPlainFolderName(code))
         throw DataError(Messages::withCause(Messages::BackupFailed, Messages::CodeNotFolderName));
@@ -55,6 +85,11 @@ BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code
     try {
         requireFreeSpace(m_dir.path(), databaseBytes(database));
         databases.open(database)->backupTo(m_file);
+        OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const QString problems = integrityProblems(*databases.open(m_file, readOnly));
+        if (!problems.isEmpty())
+            throw DataError(Messages::damagedDatabase(problems));
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::BackupFailed, e.message()));
     }
@@ -74,14 +109,19 @@ QByteArray BackupSnapshot::read(qint64 offset, int maxBytes) const
 }
 
 RestoreUpload::RestoreUpload(const AccountSetPaths &paths, qint64 maxBytes)
-    : m_dataDir(paths.dataDir()), m_maxBytes(maxBytes), m_file(paths.dataDir() + QStringLiteral("/.restore-XXXXXX.mdb"))
+    : m_dataDir(paths.dataDir())
+    , m_maxBytes(maxBytes)
+    , m_dir(workDir(paths, Messages::RestoreFailed) + QStringLiteral("/restore-XXXXXX"))
 {
     try {
         requireFreeSpace(m_dataDir, 0);
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::RestoreFailed, e.message()));
     }
-    if (!m_file.open())
+    if (!m_dir.isValid())
+        throw DataError(Messages::withCause(Messages::RestoreFailed, m_dir.errorString()));
+    m_file.setFileName(m_dir.filePath(QStringLiteral("LmData.mdb")));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw DataError(Messages::withCause(Messages::RestoreFailed, m_file.errorString()));
 }
 
@@ -97,7 +137,7 @@ void RestoreUpload::append(const QByteArray &bytes)
         discard(e.message());
     }
     if (m_file.write(bytes) != bytes.size() || !m_file.flush())
-        discard(m_file.errorString());
+        discard(writeFailure(m_file, bytes.size()));
     m_size += bytes.size();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 namespace lm::server {
 
@@ -20,8 +20,15 @@ inline constexpr qint64 MaxRestoreBytes = qint64(4) * 1024 * 1024 * 1024;
 // margin available.
 void requireFreeSpace(const QString &folder, qint64 bytes);
 
-// A consistent copy of one account set taken at once, in a hidden folder inside the data
-// folder, then read by the client in pieces. code is the folder's own spelling.
+// Empties the server's working folder (AccountSetPaths::workDir()) of what a server that was
+// killed left there: snapshots and uploads nobody will finish. Also removes the hidden
+// .backup-* folders and .restore-*.mdb files that versions before the working folder left
+// directly in the data folder. Called once as a server starts, before any session.
+void clearWorkFolder(const AccountSetPaths &paths);
+
+// A consistent copy of one account set taken at once, in the server's working folder, then
+// read by the client in pieces; checked page by page before it is offered, so that a damaged
+// account set is reported rather than saved as a backup. code is the folder's own spelling.
 class BackupSnapshot
 {
 public:
@@ -37,8 +44,10 @@ private:
     qint64 m_size = 0;
 };
 
-// The bytes of a backup the client sends to restore, gathered in a temporary file inside the
-// data folder, so that the finished file moves into place without another copy.
+// The bytes of a backup the client sends to restore, gathered in a folder of its own inside
+// the server's working folder (on the data folder's disk, so that the finished file moves
+// into place without another copy). The folder and whatever the check of the file left
+// beside it go with the upload.
 class RestoreUpload
 {
 public:
@@ -55,7 +64,8 @@ private:
 
     QString m_dataDir;
     qint64 m_maxBytes;
-    QTemporaryFile m_file;
+    QTemporaryDir m_dir;
+    QFile m_file;
     qint64 m_size = 0;
     QString m_refusal;
 };

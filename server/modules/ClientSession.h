@@ -22,6 +22,7 @@ public:
 
     Session &data() override { return m_data; }
     AccountSetSession &accountSets() override { return m_accountSets; }
+    void callFailed(const QString &op, const QString &message) override { m_state.logFailure(op, message); }
 
 private:
     SessionState m_state;

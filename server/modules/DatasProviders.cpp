@@ -1,11 +1,10 @@
 #include "server/modules/ProviderCatalogue.h"
 
-// The data module's providers. Each default query is the original one written in portable
-// SQL: CASE for iif/switch, comma-plus-join lists as one join tree rooted at the first alias,
-// select-list alias references expanded, Yes/No tests as "<> 0" / "= 0", date literals as
-// 'yyyy-mm-dd' text, the pHp parameter XZBZ bound to '1'. Joins, filters and orders are kept
-// as they were, odd ones included (the cross joins of pHpCkXx and pHpSjXx, the inner joins of
-// the return headers, the single day of pXsddzb), because clients rely on the columns and
+// The data module's providers. Each default query is portable SQL: CASE expressions, one join
+// tree rooted at the first alias, no references to select-list aliases, Yes/No tests as
+// "<> 0" / "= 0", dates as 'yyyy-mm-dd' text, the pHp parameter XZBZ bound to '1'. Some
+// joins, filters and orders look odd (the cross joins of pHpCkXx and pHpSjXx, the inner joins
+// of the return headers, the single day of pXsddzb): clients rely on these columns and
 // replace the text of every provider whose default rows would matter.
 
 namespace lm::server {

@@ -4,6 +4,8 @@
 #include "platform/remote/Protocol.h"
 #include "server/engine/RowSetBuilder.h"
 
+#include "server/modules/AccountSetCheck.h"
+#include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetOperations.h"
 #include "server/modules/ApplyWriter.h"
 #include "server/modules/ProviderCatalogue.h"
@@ -36,8 +38,8 @@ const ProviderCatalogue &catalogueOf(Module module)
     return module == Module::Datas ? datasCatalogue() : datasBbCatalogue();
 }
 
-// A query as the inside of another one: without the trailing ';' the original text may have.
-// The caller puts it on lines of its own, so that a trailing "--" comment ends there.
+// A query as the inside of another one: its text without a trailing ';'. The caller puts it
+// on lines of its own, so that a trailing "--" comment ends there.
 QString asSubquery(const QString &sql)
 {
     QString text = sql.trimmed();
@@ -221,10 +223,10 @@ ApplyResult Session::apply(const Delta &delta)
 {
     m_state.require(SessionCall::Apply);
     const Provider &provider = providerOf(delta.module, delta.provider);
-    ProviderConnection connection = connectionFor(provider);
+    ProviderConnection connection = writerFor(provider);
     ApplyWriter writer(connection, provider, queryColumns(connection, provider));
     ApplyResult result;
-    {
+    try {
         Transaction transaction(connection.db());
         result = writer.write(delta);
         // Over the limit nothing is written, so the client can send the same changes again.
@@ -235,7 +237,12 @@ ApplyResult Session::apply(const Delta &delta)
             for (Row &row : result.written)
                 row.clear();
         }
+    } catch (const DataError &e) {
+        noteFailure(e);
+        throw;
     }
+    for (const RefusedRow &refused : std::as_const(result.refused))
+        m_state.logFailure(QStringLiteral("apply %1").arg(provider.name), refused.message);
     writer.readCurrentValues(delta, result);
     return result;
 }
@@ -246,8 +253,13 @@ qint64 Session::execute(const ExecuteRequest &request)
     const Provider &provider = providerOf(request.module, request.provider);
     if (request.commandText.trimmed().isEmpty())
         throw DataError(QStringLiteral("提供者 %1 没有要执行的命令文本").arg(provider.name));
-    ProviderConnection connection = connectionFor(provider);
-    return connection.execute(request.commandText, request.params);
+    ProviderConnection connection = writerFor(provider);
+    try {
+        return connection.execute(request.commandText, request.params);
+    } catch (const DataError &e) {
+        noteFailure(e);
+        throw;
+    }
 }
 
 BatchResult Session::batch(const QList<BatchStep> &steps)
@@ -258,7 +270,7 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
         result.committed = true;
         return result;
     }
-    ProviderConnection connection(accountSet(), m_state.context.log(), true);
+    ProviderConnection connection(accountSetForWriting(), m_state.context.log(), true);
     const auto accountSetProvider = [this](Module module, const QString &name) -> const Provider & {
         const Provider &provider = providerOf(module, name);
         if (provider.onDirectory)
@@ -290,7 +302,9 @@ BatchResult Session::batch(const QList<BatchStep> &steps)
         transaction.commit();
         result.committed = true;
     } catch (const DataError &e) {
+        noteFailure(e);
         result.error = e.message();
+        m_state.logFailure(QStringLiteral("batch"), result.error);
     }
 
     int applyStep = 0;
@@ -377,6 +391,8 @@ LoginResult Session::login(const QString &userCode, const QString &password)
     result.outcome = LoginResult::LoggedIn;
     result.user = std::move(user);
     m_state.userCode = result.user.rows[0].value(result.user.columnIndex(QStringLiteral("uCode"))).toString();
+    m_state.context.log().addStatement(QStringLiteral("登录：帐套 %1，用户 %2，来自 %3")
+                                           .arg(m_state.accountCode, m_state.userCode, m_state.peer));
     return result;
 }
 
@@ -416,18 +432,65 @@ ProviderConnection Session::connectionFor(const Provider &provider)
     return ProviderConnection(accountSet(), m_state.context.log(), true);
 }
 
+ProviderConnection Session::writerFor(const Provider &provider)
+{
+    if (provider.onDirectory)
+        return connectionFor(provider);
+    return ProviderConnection(accountSetForWriting(), m_state.context.log(), true);
+}
+
 SqlConnection &Session::accountSet()
 {
     if (m_state.accountCode.isEmpty())
         throw DataError(QStringLiteral("请先选择帐套"));
+    if (m_reopenAccountSet)
+        dropAccountSet();
     if (!m_accountSet) {
         const QString path = m_state.context.paths().accountSetDatabase(m_state.accountCode);
         if (!QFileInfo::exists(path))
             throw DataError(QStringLiteral("帐套<%1>的数据库不存在").arg(m_state.accountCode));
-        m_accountSet = m_state.context.databases().open(path);
-        m_accountSet->setStatementTimeout(m_state.context.limits().statementTimeoutMs);
+        std::unique_ptr<SqlConnection> db = m_state.context.databases().open(path);
+        // An empty file opens as an empty database: every statement would then fail with
+        // "no such table".
+        const QStringList missing = missingAccountSetTables(*db);
+        if (!missing.isEmpty())
+            throw DataError(AccountSetMessages::notAnAccountSetDatabase(m_state.accountCode, missing));
+        db->setStatementTimeout(m_state.context.limits().statementTimeoutMs);
+        m_accountSet = std::move(db);
     }
     return *m_accountSet;
+}
+
+SqlConnection &Session::accountSetForWriting()
+{
+    SqlConnection &db = accountSet();
+    switch (db.fileState()) {
+    case SqlConnection::FileState::Sound:
+        return db;
+    case SqlConnection::FileState::Moved:
+        // The next call opens what the path names now, if anything.
+        m_reopenAccountSet = true;
+        throw DataError(AccountSetMessages::DatabaseMoved);
+    case SqlConnection::FileState::Shrunk:
+        // Kept: a new connection would take the shorter file for the whole one. Every write
+        // of this session is refused until the file is replaced.
+        throw DataError(AccountSetMessages::DatabaseTruncated);
+    }
+    return db;
+}
+
+void Session::noteFailure(const DataError &error)
+{
+    const auto *sql = dynamic_cast<const SqlError *>(&error);
+    if (sql && sql->fileFault())
+        m_reopenAccountSet = true;
+}
+
+void Session::dropAccountSet()
+{
+    m_reopenAccountSet = false;
+    m_spareReader.reset();
+    m_accountSet.reset();
 }
 
 QStringList Session::defaultColumns(ProviderConnection &connection, const Provider &provider)
@@ -480,8 +543,7 @@ int Session::connectAct(const QVariantList &args)
     endLogin();
     if (!m_state.accountCode.isEmpty())
         m_state.context.usage().release(m_state.accountCode);
-    m_spareReader.reset();
-    m_accountSet.reset();
+    dropAccountSet();
     m_defaultColumns.clear();
     m_fetchedColumns.clear();
     m_state.accountCode = listed;

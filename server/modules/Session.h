@@ -43,7 +43,16 @@ public:
 private:
     const Provider &providerOf(lm::remote::Module module, const QString &name) const;
     ProviderConnection connectionFor(const Provider &provider);
+    // As connectionFor(), for a call that writes: the account set's file is checked first.
+    ProviderConnection writerFor(const Provider &provider);
     SqlConnection &accountSet();
+    // The account set's connection, once its file has been found still to be the database
+    // on disk: a write into a moved, deleted or truncated file would be lost.
+    SqlConnection &accountSetForWriting();
+    // After a failure of the account set's file (permission, I/O, damage), the connections
+    // on it are opened anew at their next use, so that a passing cause does not outlive itself.
+    void noteFailure(const DataError &error);
+    void dropAccountSet();
     // The first packet of a fetch into rows; returns the columns, and in cursor the handle of
     // the rest (0: there is none).
     QList<ColumnInfo> fetchFirst(const lm::remote::FetchRequest &request, RowReceiver &rows, qint64 &cursor);
@@ -66,6 +75,7 @@ private:
 
     SessionState &m_state;
     std::unique_ptr<SqlConnection> m_accountSet;   // opened on first use; the session writes here
+    bool m_reopenAccountSet = false;               // a file failure: open it anew at its next use
     std::unique_ptr<SqlConnection> m_spareReader;  // a reader no cursor uses, kept for the next
     FetchCursors m_cursors;
     QHash<QString, QString> m_filters[2];          // per module: lower-case dataset -> filter

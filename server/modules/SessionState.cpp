@@ -55,6 +55,21 @@ void SessionState::require(SessionCall call) const
     throw DataError(reached == SessionStage::Connected ? QStringLiteral("请先选择帐套") : QStringLiteral("请先登录"));
 }
 
+void SessionState::logFailure(const QString &what, const QString &message)
+{
+    QString who = QStringLiteral("来自 ") + peer;
+    if (!accountCode.isEmpty())
+        who += QStringLiteral("，帐套 ") + accountCode;
+    if (!userCode.isEmpty())
+        who += QStringLiteral("，用户 ") + userCode;
+    context.log().addStatement(QStringLiteral("出错：%1，%2：%3").arg(what, who, message));
+}
+
+void SessionState::logOperation(const QString &operation)
+{
+    context.log().addStatement(QStringLiteral("帐套操作：%1，来自 %2").arg(operation, peer));
+}
+
 SqlConnection &SessionState::directory()
 {
     if (!m_directory) {

@@ -52,6 +52,12 @@ public:
     // Refuses a call the stage does not allow with a DataError naming what is missing.
     void require(SessionCall call) const;
 
+    // Writes a failed or refused call (what) with its message to the server's log, naming the
+    // client, the account set and the user: "出错：apply，来自 10.0.0.5，帐套 001，用户 SYS：磁盘已满（...）".
+    void logFailure(const QString &what, const QString &message);
+    // Writes an account-set operation that succeeded: "帐套操作：新建帐套 002，来自 10.0.0.5".
+    void logOperation(const QString &operation);
+
     // The account directory, opened on first use.
     SqlConnection &directory();
 

@@ -1,9 +1,21 @@
 #include "tools/lmsql/TextOutput.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace lm::tools {
+
+namespace {
+// The shortest decimal text that reads back as the same double, always in plain notation:
+// 100000 rather than 1e+05, 0.0001 rather than 1e-04.
+QString plainNumber(double value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+} // namespace
 
 QString cellText(const QVariant &value)
 {
@@ -11,7 +23,7 @@ QString cellText(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return plainNumber(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::QByteArray:

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace lm;
 using namespace lm::shell;
@@ -190,6 +191,40 @@ private slots:
         QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
+    // A code the server refuses keeps the dialog open with what was typed and the server's
+    // message; a corrected code then creates the set.
+    void refusedCodeKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char *code : {"a/b", ".."})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+    void refusedCodeKeepsTheDialogOpen()
+    {
+        QFETCH(QString, code);
+        ShellFixture f;
+        Manager manager(f);
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("NewZTFrm"), [&](QWidget *w) {
+            fill(w, "AccountNo", code);
+            fill(w, "AccountName", QStringLiteral("新公司"));
+            fill(w, "CompanyName", QStringLiteral("新公司有限公司"));
+            button(w, "btnOK")->click();
+            QVERIFY(w->isVisible());
+            QCOMPARE(f.messages.shown().size(), 1);
+            QVERIFY2(f.messages.last().text.startsWith(QStringLiteral("新建帐套出错！")), qPrintable(f.messages.last().text));
+            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("AccountNo"))->text(), code);
+            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("AccountName"))->text(), QStringLiteral("新公司"));
+            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("CompanyName"))->text(), QStringLiteral("新公司有限公司"));
+            fill(w, "AccountNo", QStringLiteral("002"));
+            button(w, "btnOK")->click();
+        });
+        command(&manager.dialog, "actNew")->trigger();
+        QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QLatin1Char('\n'))));
+        QCOMPARE(directory(f), (QStringList{QStringLiteral("001|演示帐套"), QStringLiteral("002|新公司")}));
+        QCOMPARE(manager.dialog.currentCode(), QStringLiteral("002"));
+    }
+
     void cancelLeavesTheDirectory()
     {
         ShellFixture f;
@@ -279,7 +314,9 @@ private slots:
         driver.next(QStringLiteral("NewZTFrm"), [](QWidget *w) {
             fill(w, "AccountNo", QStringLiteral("002"));
             fill(w, "AccountName", QStringLiteral("乙"));
-            button(w, "btnOK")->click();
+            // OK asks for the password while the dialog is open: pressed from the event loop,
+            // so that the driver is free to answer that question.
+            QTimer::singleShot(0, button(w, "btnOK"), &QPushButton::click);
         });
         driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("服务器管理员密码"));
@@ -493,6 +530,8 @@ private slots:
             fill(w, "AccountNo", QStringLiteral("007"));
             fill(w, "AccountName", QStringLiteral("坏文件"));
             button(w, "btnOK")->click();
+            QVERIFY(w->isVisible());
+            button(w, "btnCancel")->click();
         });
         restoreAccountSet(f.connection, f.paths, nullptr);
         QCOMPARE(f.messages.shown().size(), 1);
@@ -522,6 +561,10 @@ private slots:
             fill(w, "AccountNo", code);
             fill(w, "AccountName", QStringLiteral("坏"));
             button(w, "btnOK")->click();
+            // Refused: the dialog stays with what was typed.
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("AccountNo"))->text(), code);
+            button(w, "btnCancel")->click();
         });
         restoreAccountSet(f.connection, f.paths, nullptr);
         QCOMPARE(f.messages.shown().size(), 1);

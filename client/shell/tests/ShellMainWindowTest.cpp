@@ -2,6 +2,7 @@
 
 #include "client/data/AppContext.h"
 #include "client/data/SqlText.h"
+#include "client/shell/Pictures.h"
 #include "client/shell/TfrmMDIClient.h"
 #include "client/shell/TfrmMain.h"
 #include "client/tools/CalendarExFrm.h"
@@ -17,11 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace lm;
 using namespace lm::shell;
@@ -399,11 +403,43 @@ private slots:
         testing::ModalDriver driver;
         driver.next(QStringLiteral("frmStart"), [](QWidget *w) {
             QCOMPARE(w->size(), QSize(400, 300));
+            // The splash picture with title and version, without the start-up line.
+            const QImage shown = w->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().toImage();
+            QCOMPARE(shown, splashPicture(QString()).toImage());
+            QVERIFY(shown != splashPicture(QStringLiteral("正在启动……")).toImage());
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(200, 150));
         });
         main.command("mbAbout")->trigger();
         QVERIFY(driver.failures().isEmpty());
         QVERIFY(driver.finished());
+    }
+
+    // Renaming the open account set in "帐套管理" shows the new name in the status bar at once.
+    void renamingTheOpenSetUpdatesTheStatusBar()
+    {
+        ShellFixture f;
+        f.logIn();
+        MainWindow main(f);
+        auto *panel = main.window.findChild<QLabel *>(QStringLiteral("Panel1"));
+        QCOMPARE(panel->text(), QStringLiteral("帐套：演示帐套"));
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("frmZTManager"), [](QWidget *w) {
+            QAction *rename = w->findChild<QAction *>(QStringLiteral("actRename"));
+            QTimer::singleShot(0, rename, &QAction::trigger);
+        });
+        driver.next(QStringLiteral("EditZTFrm"), [](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("AccountName"))->setText(QStringLiteral("新名字"));
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        driver.next(QStringLiteral("frmZTManager"), [panel](QWidget *w) {
+            QCOMPARE(panel->text(), QStringLiteral("帐套：新名字"));
+            w->findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
+        });
+        main.command("mnuAcount")->trigger();
+        QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QLatin1Char('\n'))));
+        QVERIFY(driver.finished());
+        QCOMPARE(client::appContext().AccountName, QStringLiteral("新名字"));
+        QCOMPARE(panel->text(), QStringLiteral("帐套：新名字"));
     }
 
     void closeQueryAsksBeforeTheEnd()

@@ -115,6 +115,26 @@ private slots:
         QVERIFY(file.readAll().contains("hostname=10.0.0.5\r\n"));
     }
 
+    // A file holding only a port line means this computer: the dialog shows 127.0.0.1, and
+    // confirming it leaves the file as it was.
+    void addressDialogKeepsAPortOnlyFile()
+    {
+        ShellFixture f;
+        writeFile(f.paths.sysConfigFile(), "port=2345\r\n");
+        TFrmSeverAdress dialog(f.paths.sysConfigFile());
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("127.0.0.1"));
+        button(&dialog, "btnOK")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QFile file(f.paths.sysConfigFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("port=2345\r\n"));
+        client::ClientConnection tcp;
+        client::connectFromSysConfig(tcp, f.paths.sysConfigFile());
+        QCOMPARE(tcp.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(tcp.port(), quint16(2345));
+    }
+
     void sysConfigHostAndPort_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -126,6 +146,8 @@ private slots:
         QTest::newRow("port") << QByteArray("[hostname]\nhostname=h\nport=2345\n") << "h" << 2345;
         QTest::newRow("bad port") << QByteArray("hostname=h\nPort=70000\n") << "h" << 2110;
         QTest::newRow("gbk host") << QByteArray("hostname=\xb7\xfe\xce\xf1\xc6\xf7\n") << QStringLiteral("服务器") << 2110;
+        QTest::newRow("port only") << QByteArray("port=2345\n") << "127.0.0.1" << 2345;
+        QTest::newRow("empty host") << QByteArray("[hostname]\nhostname=\n") << "127.0.0.1" << 2110;
     }
     void sysConfigHostAndPort()
     {
@@ -170,8 +192,12 @@ private slots:
         TfrmZTLogin dialog(tcp, f.paths.sysConfigFile());
         QVERIFY(!dialog.connected());
         QVERIFY(!button(&dialog, "btnOK")->isEnabled());
-        QCOMPARE(f.messages.texts(),
-                 QStringList{QStringLiteral("找不到服务器，请检查本软件包安装目录下面的SysConfig.ini配置文件！")});
+        // The message names the address and port tried, with the socket's reason below.
+        QCOMPARE(f.messages.texts().size(), 1);
+        const QStringList lines = f.messages.texts().first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("找不到服务器 127.0.0.1:1，请检查本软件包安装目录下面的SysConfig.ini配置文件！"));
+        QVERIFY2(lines.size() == 2 && lines.last().startsWith(QStringLiteral("无法连接服务器 127.0.0.1:1：")),
+                 qPrintable(lines.join(QLatin1Char('|'))));
     }
 
     void firstLoginAsSysWithEmptyPassword()

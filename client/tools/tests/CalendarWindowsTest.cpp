@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <ctime>
 #include <QTimer>
 
 using lm::ChineseDate;
@@ -72,6 +74,8 @@ private slots:
     void labelsForADateInALeapMonth();
     void gridChoiceFillsTheFields();
     void day31InA30DayMonthIsIgnored();
+    void typedDayTheMonthLacksSnapsBack();
+    void currentHourIsLocal();
     void januaryThirtyFirstToFebruaryTakesItsLastDay();
     void hourFieldRefreshesTheHourPillar();
     void todayButtonResetsDateAndHour();
@@ -179,8 +183,47 @@ void CalendarWindowsTest::day31InA30DayMonthIsIgnored()
     dialog.calendar()->setDate(QDate(2024, 9, 12));
     spin(&dialog, "seDay")->setValue(31);
     QCOMPARE(dialog.calendar()->date(), QDate(2024, 9, 12));
+    QCOMPARE(spin(&dialog, "seDay")->value(), 12);
     QCOMPARE(text(&dialog, "lGregorianCalendar"), QStringLiteral("公历：2024 年 9 月 12 日"));
     QCOMPARE(text(&dialog, "lLunarDay"), ChineseDate(QDate(2024, 9, 12)).dayPillar() + QStringLiteral("日"));
+}
+
+void CalendarWindowsTest::typedDayTheMonthLacksSnapsBack()
+{
+    TCalendarExFrm dialog;
+    dialog.calendar()->setDate(QDate(2023, 2, 10));
+    dialog.show();
+    QSpinBox *day = spin(&dialog, "seDay");
+    day->setFocus();
+    const auto type = [day](const char *text) {
+        day->selectAll();
+        QTest::keyClicks(day, QString::fromLatin1(text));
+        QTest::keyClick(day, Qt::Key_Return);
+    };
+    type("30");
+    QCOMPARE(day->value(), 10);
+    QCOMPARE(dialog.calendar()->date(), QDate(2023, 2, 10));
+    type("28");
+    QCOMPARE(day->value(), 28);
+    QCOMPARE(dialog.calendar()->date(), QDate(2023, 2, 28));
+}
+
+// The hour field and "今天日历" take the machine's local time, wherever the machine is.
+void CalendarWindowsTest::currentHourIsLocal()
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/London");
+    tzset();
+    {
+        lm::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 30), Qt::UTC)); // 17:30 in China
+        TCalendarExFrm dialog;
+        QCOMPARE(spin(&dialog, "seHour")->value(), 9);
+        spin(&dialog, "seHour")->setValue(0);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnCurrentDateTime")), Qt::LeftButton);
+        QCOMPARE(spin(&dialog, "seHour")->value(), 9);
+    }
+    qputenv("TZ", zone);
+    tzset();
 }
 
 void CalendarWindowsTest::januaryThirtyFirstToFebruaryTakesItsLastDay()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/remote/RemoteClient.h"
+#include "server/app/testing/ServerProcess.h"
+
+#include <QProcess>
 
 #include <memory>
 
@@ -46,6 +49,29 @@ inline lm::remote::ExecuteRequest executeOf(const QString &commandText)
     request.provider = QStringLiteral("pTmp");
     request.commandText = commandText;
     return request;
+}
+
+// What a run of a command-line tool gave: its exit status (-1 when it crashed) and output.
+struct ToolRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// lmsql against the server on port, with args and standard input.
+inline ToolRun lmsql(quint16 port, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(ServerProcess::buildProgram(QStringLiteral("lmsql")),
+                  QStringList{QStringLiteral("--port"), QString::number(port)} + args);
+    process.waitForStarted(10000);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace lm::testing

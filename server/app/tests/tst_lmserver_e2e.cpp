@@ -16,31 +16,6 @@ using namespace lm::remote;
 using lm::testing::ServerProcess;
 using namespace lm::testing;
 
-namespace {
-
-struct ToolRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun lmsql(quint16 port, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    process.start(ServerProcess::buildProgram(QStringLiteral("lmsql")),
-                  QStringList{QStringLiteral("--port"), QString::number(port)} + args);
-    process.waitForStarted(10000);
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
-
 class LmServerEndToEndTest : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteClient.h"
+#include "platform/testing/ErrorText.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/app/tests/E2eClient.h"
 
@@ -19,16 +20,6 @@ using namespace lm::remote;
 using namespace lm::testing;
 
 namespace {
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 qint64 countOf(RemoteClient &client, const QString &sql)
 {

@@ -30,7 +30,7 @@ class ServerWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void windowAsSpecified()
+    void windowTitleSizeAndControls()
     {
         StatementLog log;
         TfrmMains window(log);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
-    void trayAsSpecified()
+    void trayTipAndMenu()
     {
         ServerTray tray;
         QCOMPARE(tray.icon()->toolTip(), QStringLiteral("岚木服务器"));

@@ -85,6 +85,10 @@ private slots:
     void backupIsConsistentCopy();
     void backupRefusesExistingFile();
     void backupRefusedInsideTransaction();
+    void fileStateTellsMovedAndShrunkFiles_data();
+    void fileStateTellsMovedAndShrunkFiles();
+    void fileFailuresAreMarked();
+    void readOnlyJournalsAreWritableAgain();
 
 private:
     QString file(const QString &name) const { return m_data->filePath(name); }
@@ -493,6 +497,74 @@ void SqliteConnectionTest::backupRefusedInsideTransaction()
     m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
     QCOMPARE(errorOf([&] { m_db->backupTo(copy); }), QStringLiteral("事务进行中，不能备份"));
     QVERIFY(!QFile::exists(copy));
+}
+
+void SqliteConnectionTest::fileStateTellsMovedAndShrunkFiles_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("state");
+    QTest::newRow("untouched") << "none" << int(SqlConnection::FileState::Sound);
+    QTest::newRow("grown by a write") << "insert" << int(SqlConnection::FileState::Sound);
+    QTest::newRow("deleted") << "delete" << int(SqlConnection::FileState::Moved);
+    QTest::newRow("renamed") << "rename" << int(SqlConnection::FileState::Moved);
+    QTest::newRow("replaced by a copy") << "replace" << int(SqlConnection::FileState::Moved);
+    QTest::newRow("truncated") << "truncate" << int(SqlConnection::FileState::Shrunk);
+    QTest::newRow("emptied") << "empty" << int(SqlConnection::FileState::Shrunk);
+}
+
+void SqliteConnectionTest::fileStateTellsMovedAndShrunkFiles()
+{
+    QFETCH(QString, change);
+    QFETCH(int, state);
+    const QString path = m_data->path();
+    // Written back into the file, so that it has something to lose.
+    m_db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const qint64 size = QFileInfo(path).size();
+    if (change == QLatin1String("insert")) {
+        m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(path));
+    } else if (change == QLatin1String("rename")) {
+        QVERIFY(QFile::rename(path, file(QStringLiteral("moved.mdb"))));
+    } else if (change == QLatin1String("replace")) {
+        QVERIFY(QFile::copy(path, file(QStringLiteral("copy.mdb"))));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(file(QStringLiteral("copy.mdb")), path));
+    } else if (change == QLatin1String("truncate") || change == QLatin1String("empty")) {
+        QVERIFY(QFile::resize(path, change == QLatin1String("empty") ? 0 : size / 2));
+    }
+    QCOMPARE(int(m_db->fileState()), state);
+}
+
+void SqliteConnectionTest::fileFailuresAreMarked()
+{
+    // A connection that cannot write, as one opened on a read-only file is.
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const std::unique_ptr<SqlConnection> reader = m_data->open(readOnly);
+    try {
+        reader->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
+        QFAIL("a read-only connection wrote");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("数据库只能读，不能写入")), qPrintable(e.message()));
+        QVERIFY(e.fileFault());
+    }
+    try {
+        m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('A1')"));
+        QFAIL("a duplicate was written");
+    } catch (const SqlError &e) {
+        QVERIFY(!e.fileFault());
+    }
+}
+
+void SqliteConnectionTest::readOnlyJournalsAreWritableAgain()
+{
+    // As a connection leaves them that opened the database while its file was read-only.
+    for (const char *suffix : {"-wal", "-shm"})
+        QVERIFY(QFile::setPermissions(m_data->path() + QLatin1String(suffix), QFileDevice::ReadOwner));
+    const auto reader = m_data->open();
+    for (const char *suffix : {"-wal", "-shm"})
+        QCOMPARE(QFile::permissions(m_data->path() + QLatin1String(suffix)) & kOwnerOnly, kOwnerOnly);
 }
 
 QTEST_GUILESS_MAIN(SqliteConnectionTest)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/remote/ServedSession.h"
+#include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
@@ -8,10 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace lm::server::testing {
+
+using lm::testing::errorOf;
 
 // A fresh install root (template, directory with the demo account set "001") and the server
 // context on it.
@@ -30,17 +32,6 @@ struct TestInstall
     QTemporaryDir dir;
     std::unique_ptr<ServerContext> context;
 };
-
-// The message of the DataError the action throws; empty when it throws none.
-inline QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
-    }
-    return QString();
-}
 
 inline RowSet fetch(lm::remote::ServedSession &session, const QString &provider, const QString &text = {},
                     const QVariantMap &params = {}, lm::remote::Module module = lm::remote::Module::Datas)

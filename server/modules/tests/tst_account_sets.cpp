@@ -203,7 +203,7 @@ void AccountSetsTest::createRefusesUnsafeCodes_data()
     QTest::addColumn<QString>("message");
     const QString notFolder = QStringLiteral("帐套代码只能是一个目录名称");
     QTest::newRow("empty") << QString() << QStringLiteral("帐套代码不能为空");
-    for (const char *code : {".", "..", "..\\x", "../x", "a/b", "C:x", "a*", " a", "a.", "a\tb"})
+    for (const char *code : {".", "..", ".work", "..\\x", "../x", "a/b", "C:x", "a*", " a", "a.", "a\tb"})
         QTest::newRow(code) << QString::fromLatin1(code) << notFolder;
 }
 
@@ -432,7 +432,7 @@ void AccountSetsTest::backupPiecesAsLargeAsAsked()
 void AccountSetsTest::restoreUploadOverLimitIsDiscarded()
 {
     const auto restoreFiles = [&] {
-        return QDir(m_install->dataPath()).entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden);
+        return filesBelow(m_install->context->paths().workDir()).filter(QStringLiteral(".mdb"));
     };
     RestoreUpload upload(m_install->context->paths(), 100);
     upload.append(QByteArray(60, 'x'));

@@ -57,6 +57,25 @@ qint64 count(ServedSession &session, const QString &sql)
 
 const QString kNotFound = QStringLiteral("记录未找到或已被其他用户修改");
 
+// Opens the account set's first connection as one on a read-only file is opened (the engine
+// falls back to reading): its writes fail as they do while a file's permission is taken away.
+class FirstOpenCannotWrite final : public Databases
+{
+public:
+    std::unique_ptr<SqlConnection> open(const QString &path, const OpenOptions &options) const override
+    {
+        OpenOptions chosen = options;
+        if (!m_opened && path.endsWith(QLatin1String("/001/LmData.mdb")) && !options.readOnly) {
+            m_opened = true;
+            chosen.readOnly = true;
+        }
+        return openSqlite(path, chosen);
+    }
+
+private:
+    mutable bool m_opened = false;
+};
+
 } // namespace
 
 class SessionTest : public QObject
@@ -101,6 +120,7 @@ private slots:
 
     void reportModuleUsesOwnAccountSet();
     void batchIsAllOrNothing();
+    void writeAfterAFileFailureReopens();
 
 private:
     std::unique_ptr<TestInstall> m_install;
@@ -289,7 +309,7 @@ void SessionTest::applyWritesRereadsAndLogs()
 {
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("BH"), QStringLiteral("MC"), QStringLiteral("ZT"),
                                  QStringLiteral("aDQMC")};
-    // ZT -1 is Jet's True: the database stores 1, and the re-read row tells the client.
+    // ZT written as -1 for true: the database stores 1, and the re-read row tells the client.
     ApplyResult result = m_session->data().apply(delta(QStringLiteral("pKh"), columns,
                                                 {inserted({10, QStringLiteral("K10"), QStringLiteral("乙"), -1, QStringLiteral("x")})}));
     QVERIFY(result.committed);
@@ -717,6 +737,20 @@ void SessionTest::batchIsAllOrNothing()
                  QStringLiteral("壹"));
     }
     QVERIFY(m_install->context->log().text().contains(QStringLiteral("Not Execute: commit")));
+}
+
+void SessionTest::writeAfterAFileFailureReopens()
+{
+    QTemporaryDir root;
+    lm::schema::createInstallRoot(root.path());
+    ServerContext context(root.path(), {}, std::make_unique<FirstOpenCannotWrite>());
+    const auto session = loggedInSession(context, QStringLiteral("001"));
+    const QString insert = QStringLiteral("insert into DQ (ID, MC) values (%1, '华北')");
+    const QString error = errorOf([&] { execute(*session, insert.arg(801)); });
+    QVERIFY2(error.startsWith(QStringLiteral("数据库只能读，不能写入")), qPrintable(error));
+    // The next write gets a connection of its own, as the session's first one would after a restart.
+    QCOMPARE(execute(*session, insert.arg(802)), 1);
+    QCOMPARE(count(*session, QStringLiteral("select count(*) from DQ where ID in (801, 802)")), 1);
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

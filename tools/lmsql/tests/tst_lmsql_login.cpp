@@ -62,6 +62,8 @@ private slots:
         QTest::newRow("no such user") << QStringList{"--account", "001", "--user", "X", sql} << QString() << 1
                                       << "login refused: account set 001 has no user X";
         QTest::newRow("no account set") << QStringList{sql} << QString() << 1 << "请先选择帐套";
+        QTest::newRow("numbers as held") << QStringList{"--account", "001", "select 100000.0 as a, 0.1 as b, 7 as c"}
+                                         << QString() << 0 << "a\tb\tc\n100000\t0.1\t7\n";
     }
     void logsInBeforeStatements()
     {
