@@ -1,5 +1,6 @@
 #include "client/data/AccountSetTransfer.h"
 
+#include "client/data/FileWriteFailure.h"
 #include "platform/remote/Protocol.h"
 
 #include <QFile>
@@ -17,9 +18,22 @@ bool goOn(const TransferProgress &progress, qint64 done, qint64 total)
     return !progress || progress(done, total);
 }
 
-[[noreturn]] void cannotWrite(const QString &filePath, const QString &reason)
+[[noreturn]] void cannotWrite(const QString &filePath, const QFileDevice &file)
 {
-    throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, reason));
+    throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(filePath, writeFailureReason(file)));
+}
+
+// Writes the whole chunk. A write the system cut short (the disk filled up, the file reached
+// its size limit) is followed by one that fails and says why.
+void writeAll(QSaveFile &file, const QString &filePath, const QByteArray &chunk)
+{
+    qint64 written = 0;
+    while (written < chunk.size()) {
+        const qint64 n = file.write(chunk.constData() + written, chunk.size() - written);
+        if (n <= 0)
+            cannotWrite(filePath, file);
+        written += n;
+    }
 }
 
 } // namespace
@@ -30,8 +44,9 @@ bool backupToFile(remote::AccountSetService &service, const QString &code, const
     if (QFileInfo::exists(filePath))
         throw DataError(QStringLiteral("文件 %1 已存在").arg(filePath));
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(filePath, file.errorString());
+    // Unbuffered: a failing write reports its cause at once; the chunks are large anyway.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        cannotWrite(filePath, file);
 
     const qint64 size = service.beginBackup(code);
     bool complete = true;
@@ -42,8 +57,7 @@ bool backupToFile(remote::AccountSetService &service, const QString &code, const
             const QByteArray chunk = service.backupChunk(offset, int(qMin<qint64>(DefaultChunkBytes, size - offset)));
             if (chunk.isEmpty())
                 throw DataError(QStringLiteral("备份数据在 %1 字节处中断（应有 %2 字节）").arg(offset).arg(size));
-            if (file.write(chunk) != chunk.size())
-                cannotWrite(filePath, file.errorString());
+            writeAll(file, filePath, chunk);
             offset += chunk.size();
             complete = goOn(progress, offset, size);
         }
@@ -66,7 +80,7 @@ bool backupToFile(remote::AccountSetService &service, const QString &code, const
         throw DataError(QStringLiteral("文件 %1 已存在").arg(filePath));
     }
     if (!file.commit())
-        cannotWrite(filePath, file.errorString());
+        cannotWrite(filePath, file);
     return true;
 }
 

@@ -16,7 +16,7 @@ QString ClientPaths::sysConfigFile() const { return clientDir() + QStringLiteral
 QString ClientPaths::systemDir() const { return clientDir() + QStringLiteral("/System"); }
 QString ClientPaths::loginIniFile() const { return systemDir() + QStringLiteral("/Login.ini"); }
 QString ClientPaths::demoFile() const { return clientDir() + QStringLiteral("/demo.txt"); }
-QString ClientPaths::helpFile() const { return clientDir() + QStringLiteral("/help.chm"); }
+QString ClientPaths::helpFile() const { return clientDir() + QStringLiteral("/help/index.html"); }
 QString ClientPaths::backupDir() const { return m_root + QStringLiteral("/Server/data/Backup"); }
 
 QString ClientPaths::defaultInstallRoot(const QString &programDir)

@@ -18,7 +18,7 @@ public:
     QString systemDir() const;      // "System": its presence marks that the first run happened
     QString loginIniFile() const;   // last user code per computer
     QString demoFile() const;       // SQL run once at the first start
-    QString helpFile() const;
+    QString helpFile() const;       // the user manual's contents page (HTML)
     QString backupDir() const;      // default folder of backups
 
     // The parent of the program's folder when it holds "Client", else a per-user folder.

@@ -118,10 +118,10 @@ remote::AccountSetInfo THuiFZTFrm::info() const
     return {m_code->text(), m_name->text(), QString()};
 }
 
-TAdminPasswordFrm::TAdminPasswordFrm(QWidget *parent)
+AdministratorPasswordPrompt::AdministratorPasswordPrompt(QWidget *parent)
     : Form(parent)
 {
-    setObjectName(QStringLiteral("AdminPasswordFrm"));
+    setObjectName(QStringLiteral("AdministratorPasswordPrompt"));
     setWindowTitle(QStringLiteral("服务器管理员密码"));
     auto *grid = new QGridLayout;
     m_password = addField(grid, QStringLiteral("管理员密码"), QStringLiteral("Password"));
@@ -130,7 +130,7 @@ TAdminPasswordFrm::TAdminPasswordFrm(QWidget *parent)
     on(ok, &QPushButton::clicked, [this] { accept(); });
 }
 
-QString TAdminPasswordFrm::password() const
+QString AdministratorPasswordPrompt::password() const
 {
     return m_password->text();
 }

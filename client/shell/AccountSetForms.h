@@ -66,12 +66,12 @@ private:
 
 // "服务器管理员密码": asked when the server needs its administrator password for an
 // account-set operation (create, rename, delete, backup, restore).
-class TAdminPasswordFrm : public widgets::Form
+class AdministratorPasswordPrompt : public widgets::Form
 {
     Q_OBJECT
 
 public:
-    explicit TAdminPasswordFrm(QWidget *parent = nullptr);
+    explicit AdministratorPasswordPrompt(QWidget *parent = nullptr);
     QString password() const;
 
 private:

@@ -14,7 +14,7 @@ namespace {
 bool authorize(remote::AccountSetService &service, QWidget *parent)
 {
     for (;;) {
-        TAdminPasswordFrm dialog(parent);
+        AdministratorPasswordPrompt dialog(parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         try {

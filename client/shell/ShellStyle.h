@@ -4,7 +4,8 @@
 
 namespace lm::shell {
 
-// The desktop's style, with tooltips that appear and follow one another after 5 ms.
+// The desktop's style, with tooltips that appear and follow one another after 5 ms, and menus
+// whose highlighted item Space chooses too.
 class ShellStyle : public QProxyStyle
 {
 public:

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -349,9 +350,18 @@ void TfrmMain::initialise()
     }
 }
 
+// "系统帮助": the user manual, HTML installed beside the client, in the desktop's browser.
 void TfrmMain::openHelp()
 {
-    widgets::desktop().openUrl(QUrl::fromLocalFile(m_paths.helpFile()));
+    const QString file = QDir::toNativeSeparators(m_paths.helpFile());
+    if (!QFileInfo::exists(m_paths.helpFile())) {
+        widgets::messageBox(QStringLiteral("没有安装用户手册（找不到 %1）。").arg(file), QStringLiteral("系统帮助"),
+                            widgets::MessageIcon::Information);
+        return;
+    }
+    if (!widgets::desktop().openUrl(QUrl::fromLocalFile(m_paths.helpFile())))
+        widgets::messageBox(QStringLiteral("找不到可以打开用户手册的浏览器。用户手册在 %1。").arg(file),
+                            QStringLiteral("系统帮助"), widgets::MessageIcon::Information);
 }
 
 void TfrmMain::openHomePage()

@@ -1,3 +1,4 @@
+#include "client/basedata/framework/BaseDataWindows.h"
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
 #include "client/shell/Pictures.h"
@@ -23,6 +24,7 @@ namespace {
 void registerWindows(widgets::WindowRegistry &registry)
 {
     registry.add(QStringLiteral("TCalendarExFrm"), [](QWidget *parent) { return new TCalendarExFrm(parent); });
+    client::registerBaseDataWindows(registry);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "platform/calendar/ChineseDate.h"
 
 #include "platform/calendar/SolarTerms.h"
-#include "platform/core/Clock.h"
 
 namespace lm {
 namespace {
@@ -167,11 +166,6 @@ QString ChineseDate::cellText() const
     if (text.isEmpty())
         text = lunarDay() == 1 ? lunarMonthName() : lunarDayName();
     return text;
-}
-
-QDateTime ChineseDate::chinaNow()
-{
-    return Clock::now().toOffsetFromUtc(8 * 3600);
 }
 
 } // namespace lm

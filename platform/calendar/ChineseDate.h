@@ -53,8 +53,6 @@ public:
     int dayCycleIndex() const;
 
     static QString cycleName(int index); // 0 = 甲子, 59 = 癸亥
-    // The clock's now (lm::Clock) as a civil date and time in China Standard Time.
-    static QDateTime chinaNow();
 
 private:
     QDate m_date;

@@ -1,5 +1,7 @@
 #include "platform/calendar/LunarMonthGrid.h"
 
+#include "platform/core/Clock.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,7 +32,7 @@ QDate dayInMonth(int year, int month, int day)
 } // namespace
 
 LunarMonthGrid::LunarMonthGrid(QWidget *parent)
-    : QWidget(parent), m_date(clampToRange(ChineseDate::chinaNow().date()))
+    : QWidget(parent), m_date(clampToRange(Clock::today()))
 {
     setMinimumSize(kColumns * 30, kRows * 24);
 }

@@ -19,6 +19,7 @@ public:
     static constexpr int kColumns = 7;
     static constexpr int kRows = 7;
 
+    // Starts on the machine's date today (lm::Clock).
     explicit LunarMonthGrid(QWidget *parent = nullptr);
 
     QDate date() const { return m_date; }

@@ -203,12 +203,9 @@ void ClientDataSet::openWith(RowSet &&rows)
     m_eof = m_view.empty();
 }
 
-void ClientDataSet::open()
+// The rows of the first packet, and the cursor for the rest; a failure gives the cursor back.
+void ClientDataSet::openFirstPacket()
 {
-    if (isActive())
-        return;
-    if (m_events.beforeOpen)
-        m_events.beforeOpen(*this);
     remote::FetchPacket packet = fetchFirst();
     try {
         openWith(std::move(packet.rows));
@@ -218,6 +215,15 @@ void ClientDataSet::open()
         throw;
     }
     m_cursor = packet.cursor;
+}
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    if (m_events.beforeOpen)
+        m_events.beforeOpen(*this);
+    openFirstPacket();
     notifyDataSet();
     notifyState();
     if (m_events.afterOpen)
@@ -288,17 +294,13 @@ void ClientDataSet::refresh()
         m_events.beforeRefresh(*this);
     const int position = m_pos;
     releaseCursor();
-    remote::FetchPacket packet = fetchFirst();
     try {
-        openWith(std::move(packet.rows));
+        openFirstPacket();
     } catch (...) {
-        m_cursor = packet.cursor;
-        releaseCursor();
         notifyDataSet();
         notifyState();
         throw;
     }
-    m_cursor = packet.cursor;
     fetchUntil(position + 1);
     if (!m_view.empty()) {
         m_pos = std::clamp(position, 0, int(m_view.size()) - 1);

@@ -226,6 +226,7 @@ private:
     void openWith(RowSet &&rows);
     remote::FetchRequest fetchRequest(int packetSize) const;
     remote::FetchPacket fetchFirst();
+    void openFirstPacket();
     bool readsEverything() const;
     remote::FetchPacket nextPacket(int packetSize);
     remote::FetchPacket fetchAgainAfter(qsizetype rowsRead, int packetSize);

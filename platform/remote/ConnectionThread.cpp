@@ -7,11 +7,11 @@
 namespace lm::remote {
 
 ConnectionThread::ConnectionThread(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
-                                   int handshakeTimeoutMs, QObject *parent)
+                                   const ConnectionLimits &limits, QObject *parent)
     : QThread(parent)
     , m_socketDescriptor(socketDescriptor)
     , m_factory(std::move(factory))
-    , m_handshakeTimeoutMs(handshakeTimeoutMs)
+    , m_limits(limits)
 {
 }
 
@@ -27,7 +27,7 @@ void ConnectionThread::requestClose()
 
 void ConnectionThread::run()
 {
-    ServerConnection connection(m_socketDescriptor, m_factory, m_handshakeTimeoutMs);
+    ServerConnection connection(m_socketDescriptor, m_factory, m_limits);
     // Ends the event loop below; asked before it runs, it returns at once.
     QObject::connect(&connection, &ServerConnection::finished, &connection, [this] { exit(); });
     {

@@ -15,7 +15,7 @@ class ServerConnection;
 class ConnectionThread : public QThread
 {
 public:
-    ConnectionThread(qintptr socketDescriptor, RemoteServer::SessionFactory factory, int handshakeTimeoutMs,
+    ConnectionThread(qintptr socketDescriptor, RemoteServer::SessionFactory factory, const ConnectionLimits &limits,
                      QObject *parent);
 
     // Safe from any thread: the connection finishes the call in hand, delivers what it has
@@ -28,7 +28,7 @@ protected:
 private:
     const qintptr m_socketDescriptor;
     const RemoteServer::SessionFactory m_factory;
-    const int m_handshakeTimeoutMs;
+    const ConnectionLimits m_limits;
     QMutex m_mutex;                            // guards the two members below
     ServerConnection *m_connection = nullptr;  // while run() serves it
     bool m_closeRequested = false;

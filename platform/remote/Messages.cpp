@@ -187,6 +187,14 @@ QByteArray helloArgs()
     return wire::mapOf(member("protocol", QString::fromLatin1(ProtocolName)), member("version", qint64(ProtocolVersion)));
 }
 
+QByteArray helloReply(int longestCallMs)
+{
+    if (longestCallMs <= 0)
+        return helloArgs();
+    return wire::mapOf(member("protocol", QString::fromLatin1(ProtocolName)), member("version", qint64(ProtocolVersion)),
+                       member("longestCall", qint64(longestCallMs)));
+}
+
 bool acceptHello(const Request &request, QString &error)
 {
     QString protocol;

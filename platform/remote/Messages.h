@@ -73,6 +73,8 @@ Reply decodeReply(QByteArray payload);
 // The arguments of the opening "hello" request (also the server's answer to it), and the
 // check the server makes of them.
 QByteArray helloArgs();
+// The server's answer to hello: helloArgs() plus the longest a call may run there (ms, when limited).
+QByteArray helloReply(int longestCallMs);
 bool acceptHello(const Request &request, QString &error);
 
 } // namespace lm::remote

@@ -42,8 +42,11 @@ void RemoteClient::connectToServer(const QString &host, quint16 port)
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     qint64 version = -1;
+    qint64 longestCall = 0;
+    m_serverLongestCallMs = 0;
     try {
-        wire::readArgs(request(QLatin1String(Op::Hello), helloArgs()), wire::member("version", version));
+        wire::readArgs(request(QLatin1String(Op::Hello), helloArgs()), wire::member("version", version),
+                       wire::member("longestCall", longestCall));
     } catch (const ConnectionError &) {
         throw;
     } catch (const ProtocolError &e) {
@@ -54,6 +57,15 @@ void RemoteClient::connectToServer(const QString &host, quint16 port)
     }
     if (version != ProtocolVersion)
         breakLink(QStringLiteral("服务器的协议版本不一致"));
+    m_serverLongestCallMs = qMax<qint64>(0, longestCall);
+}
+
+qint64 RemoteClient::replyTimeoutMs() const
+{
+    // A statement may run as long as the server allows; its refusal ("语句执行超时") must reach
+    // the user rather than a broken link.
+    constexpr qint64 ReplyMarginMs = 10000;
+    return m_serverLongestCallMs > 0 ? qMax<qint64>(m_timeoutMs, m_serverLongestCallMs + ReplyMarginMs) : m_timeoutMs;
 }
 
 void RemoteClient::disconnectFromServer()
@@ -99,7 +111,7 @@ QByteArray RemoteClient::readFrame(qint64 deadlineMs)
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             breakLink(QStringLiteral("与服务器 %1:%2 的连接已断开").arg(m_host).arg(m_port));
         if (deadline.hasExpired())
-            breakLink(QStringLiteral("服务器 %1:%2 在 %3 秒内没有应答").arg(m_host).arg(m_port).arg(m_timeoutMs / 1000.0));
+            breakLink(QStringLiteral("服务器 %1:%2 在 %3 秒内没有应答").arg(m_host).arg(m_port).arg(deadlineMs / 1000.0));
         m_socket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
     }
 }
@@ -118,7 +130,7 @@ QByteArray RemoteClient::request(const QString &op, const QByteArray &encodedArg
 
     const Reply reply = [&] {
         try {
-            return decodeReply(readFrame(m_timeoutMs));
+            return decodeReply(readFrame(replyTimeoutMs()));
         } catch (const ProtocolError &e) {
             breakLink(QStringLiteral("服务器的应答无法识别：%1").arg(e.message()));
         }

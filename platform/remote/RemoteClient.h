@@ -62,12 +62,15 @@ public:
 private:
     [[noreturn]] void breakLink(const QString &message);
     QByteArray readFrame(qint64 deadlineMs);
+    // How long to wait for a reply: the timeout, or longer where the server lets calls run longer.
+    qint64 replyTimeoutMs() const;
 
     std::unique_ptr<QTcpSocket> m_socket;
     std::unique_ptr<FrameReader> m_reader;
     QString m_host;
     quint16 m_port = 0;
     int m_timeoutMs;
+    qint64 m_serverLongestCallMs = 0;   // told in the handshake; 0: not told
     qint64 m_nextId = 1;
 };
 

@@ -25,6 +25,9 @@ struct ConnectionLimits
     int maxConnections = DefaultMaxConnections;
     // A connection that has not shaken hands by then is closed.
     int handshakeTimeoutMs = DefaultHandshakeTimeoutMs;
+    // The longest a call may run here (the statement time limit); 0: not limited. Told to
+    // clients in the handshake, so that they wait that long before giving up on a reply.
+    int longestCallMs = 0;
 };
 
 // Accepts client connections and serves each in a thread of its own, with its own session,

@@ -29,12 +29,13 @@ QString peerName(const QHostAddress &address)
 }
 
 ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
-                                   int handshakeTimeoutMs, QObject *parent)
+                                   const ConnectionLimits &limits, QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
     , m_factory(std::move(factory))
     , m_reader(MaxRequestBytes)
     , m_handshakeTimer(this)
+    , m_longestCallMs(limits.longestCallMs)
 {
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
         m_finished = true;
@@ -46,6 +47,7 @@ ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::Sessi
     connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::readAndServe);
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finish);
     m_handshakeTimer.setSingleShot(true);
+    const int handshakeTimeoutMs = limits.handshakeTimeoutMs;
     connect(&m_handshakeTimer, &QTimer::timeout, this, [this, handshakeTimeoutMs] {
         refuseAndClose(Reply::failure(0, QLatin1String(ErrorKind::Protocol),
                                       QStringLiteral("%1 秒内没有收到握手请求，连接已关闭")
@@ -135,7 +137,7 @@ void ServerConnection::handle(const QByteArray &payload)
         if (!m_session)
             return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器无法建立会话")));
         m_handshakeTimer.stop();
-        return send(Reply::success(request.id, helloArgs()));
+        return send(Reply::success(request.id, helloReply(m_longestCallMs)));
     }
     if (!wellFormed)
         return send(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error));

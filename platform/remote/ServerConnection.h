@@ -20,8 +20,8 @@ class ServerConnection : public QObject
     Q_OBJECT
 public:
     // Takes over an accepted socket. A client that has not shaken hands within
-    // handshakeTimeoutMs is told so and closed.
-    ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory, int handshakeTimeoutMs,
+    // limits.handshakeTimeoutMs is told so and closed.
+    ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory, const ConnectionLimits &limits,
                      QObject *parent = nullptr);
     ~ServerConnection() override;
 
@@ -51,6 +51,7 @@ private:
     FrameReader m_reader;
     std::unique_ptr<ServedSession> m_session;
     QTimer m_handshakeTimer;
+    const int m_longestCallMs;
     bool m_closing = false;
     bool m_finished = false;
     bool m_serving = false;   // inside readAndServe(): a reply written meanwhile does not start another round

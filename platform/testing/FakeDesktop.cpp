@@ -14,6 +14,8 @@ FakeDesktop::~FakeDesktop()
 
 bool FakeDesktop::openUrl(const QUrl &url)
 {
+    if (!m_opensUrls)
+        return false;
     m_urls.append(url);
     return true;
 }

@@ -20,10 +20,13 @@ public:
     const QList<QUrl> &openedUrls() const { return m_urls; }
     int calculatorStarts() const { return m_calculators; }
     int beeps() const { return m_beeps; }
+    // A desktop without a browser: URLs are refused (and not recorded).
+    void setOpensUrls(bool opens) { m_opensUrls = opens; }
 
 private:
     widgets::Desktop *m_previous;
     QList<QUrl> m_urls;
+    bool m_opensUrls = true;
     int m_calculators = 0;
     int m_beeps = 0;
 };

@@ -9,11 +9,15 @@
 namespace lm::widgets {
 
 namespace {
+// The form a control belongs to. A window of its own on the way up (a popup menu, a file
+// dialog) is not part of the form: its keys are its own.
 Form *nearestForm(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<Form *>(w))
             return form;
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }

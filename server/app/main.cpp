@@ -1,6 +1,7 @@
 // LmServer: serves the account sets of one install root to LmClient over TCP, with a tray
 // icon and the statement-log window, or without any window (--headless).
 
+#include "platform/core/ChineseLocale.h"
 #include "platform/remote/RemoteServer.h"
 #include "schema/SchemaBuilder.h"
 #include "server/app/AdministratorPasswordDialog.h"
@@ -130,6 +131,7 @@ int serve(const ServerOptions &options)
     clearWorkFolder(context.paths());
     remote::ConnectionLimits connectionLimits;
     connectionLimits.maxConnections = options.maxConnections;
+    connectionLimits.longestCallMs = limits.statementTimeoutMs;
     remote::RemoteServer server([&context](const QString &peer) { return context.newSession(peer); }, connectionLimits);
     if (!server.listen(QHostAddress::Any, options.port)) {
         report(options.headless, QStringLiteral("无法在端口 %1 上提供服务：%2").arg(options.port).arg(server.errorString()));
@@ -203,6 +205,8 @@ int main(int argc, char *argv[])
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("LmServer"));
+    // Qt's own dialogs and buttons (the password dialog's 确定/取消) speak Chinese.
+    installChineseLocale();
     // A request to end that arrives during start-up waits in the event loop like any other.
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::terminationRequested, app.get(), &QCoreApplication::quit);

@@ -6,6 +6,7 @@
 #include "CalendarText.h"
 
 #include "platform/calendar/ChineseDate.h"
+#include "platform/core/Clock.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
     int year = 0;
     int month = 0;
     if (args.isEmpty()) {
-        const QDate today = lm::ChineseDate::chinaNow().date();
+        const QDate today = lm::Clock::today();
         year = today.year();
         month = today.month();
     } else if (!parseNumber(args[0], lm::LunarCalendar::kFirstYear, lm::LunarCalendar::kLastYear, &year)) {

@@ -2,6 +2,7 @@
 
 #include "client/data/ClientConnection.h"
 #include "client/data/TData.h"
+#include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
@@ -120,15 +121,6 @@ public:
     TData data;
 };
 
-// The message of the DataError the action throws; empty when it throws none.
-inline QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
-    }
-    return QString();
-}
+using lm::testing::errorOf;
 
 } // namespace lm::client::testing

@@ -1,9 +1,12 @@
 #include "platform/calendar/LunarMonthGrid.h"
+#include "platform/core/Clock.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <ctime>
 
 using lm::LunarMonthGrid;
 
@@ -14,6 +17,7 @@ class LunarMonthGridTest : public QObject
 private slots:
     void init();
 
+    void startsOnTheLocalDate();
     void settersKeepOrClampTheDay_data();
     void settersKeepOrClampTheDay();
     void changedOnlyWhenTheDateChanges();
@@ -34,6 +38,23 @@ void LunarMonthGridTest::init()
 {
     m_grid = std::make_unique<LunarMonthGrid>();
     m_grid->resize(374, 252);
+}
+
+// Late in the evening in London it is already the next morning in China: the grid starts on
+// the machine's own date.
+void LunarMonthGridTest::startsOnTheLocalDate()
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/London");
+    tzset();
+    QDate start;
+    {
+        lm::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(23, 30)));
+        start = LunarMonthGrid().date();
+    }
+    qputenv("TZ", zone);
+    tzset();
+    QCOMPARE(start, QDate(2024, 1, 15));
 }
 
 void LunarMonthGridTest::settersKeepOrClampTheDay_data()

@@ -62,7 +62,7 @@ remote::ApplyResult refuse(const remote::Delta &delta, QList<int> changes, bool 
     for (int change : changes) {
         remote::RefusedRow row;
         row.change = change;
-        row.message = QStringLiteral("UNIQUE constraint failed: FYKZ.ID");
+        row.message = QStringLiteral("字段值重复：FYKZ.ID（UNIQUE constraint failed: FYKZ.ID）");
         row.currentValues = delta.changes.at(change).oldValues;
         if (!row.currentValues.isEmpty())
             row.currentValues[3] = QStringLiteral("别人改的");
@@ -275,7 +275,7 @@ void DataSetChangeLogTest::refusedChangeSetKeepsEverythingPending()
     QCOMPARE(f.ds.applyUpdates(0), 1);
     QCOMPARE(f.ds.changeCount(), 3);
     QCOMPARE(f.ds.lastApplyErrors().size(), 1);
-    QCOMPARE(f.ds.lastApplyErrors().first().message, QStringLiteral("UNIQUE constraint failed: FYKZ.ID"));
+    QCOMPARE(f.ds.lastApplyErrors().first().message, QStringLiteral("字段值重复：FYKZ.ID（UNIQUE constraint failed: FYKZ.ID）"));
     QCOMPARE(f.ds.lastApplyErrors().first().kind, ChangeKind::Modify);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().kind, ChangeKind::Modify);

@@ -5,11 +5,13 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/testing/ErrorText.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace lm;
+using lm::testing::errorOf;
 
 namespace {
 
@@ -428,16 +430,11 @@ void DataSetStatesTest::closeDropsPendingChanges()
 void DataSetStatesTest::fetchFailureLeavesDataSetClosed()
 {
     test::ScriptedService service;
-    service.fetchError = QStringLiteral("no such table: FYKZ");
+    service.fetchError = QStringLiteral("找不到表 FYKZ（no such table: FYKZ）");
     ClientDataSet ds;
     ds.setDataService(&service);
     ds.setProviderName(QStringLiteral("pFykz"));
-    try {
-        ds.open();
-        QFAIL("open succeeded");
-    } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("no such table: FYKZ"));
-    }
+    QCOMPARE(errorOf([&] { ds.open(); }), QStringLiteral("找不到表 FYKZ（no such table: FYKZ）"));
     QVERIFY(!ds.isActive());
     QCOMPARE(ds.fieldCount(), 0);
 
@@ -649,12 +646,7 @@ void DataSetStatesTest::fieldValueConversions()
     QVERIFY(sl->isNull());
     id->setAsFloat(2.5);
     QCOMPARE(id->asInteger(), 2); // halves to even
-    try {
-        id->setText(QStringLiteral("abc"));
-        QFAIL("text accepted");
-    } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("'abc'不是有效的整数值"));
-    }
+    QCOMPARE(errorOf([&] { id->setText(QStringLiteral("abc")); }), QStringLiteral("'abc'不是有效的整数值"));
     QVERIFY_THROWS_EXCEPTION(DataError, rq->setText(QStringLiteral("2023-02-29")));
     rq->setText(QStringLiteral("2024-2-9"));
     QCOMPARE(rq->asDate(), QDate(2024, 2, 9));
@@ -710,12 +702,7 @@ void DataSetStatesTest::fieldOrderAndLookup()
     QCOMPARE(ds.field(9)->fieldName(), QStringLiteral("flag"));
     QCOMPARE(ds.findField("mc")->index(), 3);
     QVERIFY(!ds.findField("nothing"));
-    try {
-        ds.fieldByName("nothing");
-        QFAIL("found");
-    } catch (const DataError &e) {
-        QVERIFY(e.message().contains(QStringLiteral("nothing")));
-    }
+    QVERIFY(errorOf([&] { ds.fieldByName("nothing"); }).contains(QStringLiteral("nothing")));
     // A field that exists is not defined twice and does not close the dataset.
     FieldDef again;
     again.name = QStringLiteral("MC");

@@ -52,18 +52,36 @@ void DataSetVolumeTest::hundredThousandLines()
     service.rows = RowSet(); // the session's copy is gone once the rows are here
     QCOMPARE(ds.recordCount(), count);
 
+    // Chinese names in pinyin order: 办公用品 (ban) before 差旅费 (chai) and the rest.
     ds.setIndexFieldNames(QStringLiteral("MC"));
+    ds.first();
+    QCOMPARE(ds.fieldByName("MC")->asString(), QStringLiteral("办公用品0"));
+
     ds.addIndex(QStringLiteral("iRQ"), QStringLiteral("RQ"), IndexOption::Descending);
     ds.setIndexName(QStringLiteral("iRQ"));
+    // SL runs 1..13 over the lines: 7 of every 13 have SL > 6, none of the last 4 lines.
     ds.events().onFilterRecord = [](ClientDataSet &d, bool &accept) { accept = d.fieldByName("SL")->asFloat() > 6; };
     ds.setFiltered(true);
+    QCOMPARE(ds.recordCount(), count / 13 * 7);
+    ds.first();
+    QVERIFY(ds.fieldByName("SL")->asFloat() > 6);
     ds.setFiltered(false);
+    QCOMPARE(ds.recordCount(), count);
 
     double total = 0;
+    int outOfOrder = 0;   // under iRQ: the latest date first
+    QDate previous(9999, 12, 31);
     Field *cje = ds.fieldByName("cJE");
+    Field *rq = ds.fieldByName("RQ");
     ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next())
+    for (ds.first(); !ds.eof(); ds.next()) {
         total += cje->asFloat();
+        if (rq->asDate() > previous)
+            ++outOfOrder;
+        previous = rq->asDate();
+    }
+    QCOMPARE(outOfOrder, 0);
+    QCOMPARE(previous, QDate(2024, 1, 1));
     for (int i = 0; i < 1000; ++i) {
         ds.setRecNo(i * 97 + 1);
         ds.edit();

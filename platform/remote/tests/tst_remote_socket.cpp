@@ -460,6 +460,20 @@ private slots:
         QCOMPARE(client.execute(samples::executeRequest()), 42);
     }
 
+    void clientWaitsAsLongAsTheServerLetsACallRun()
+    {
+        ConnectionLimits limits;
+        limits.longestCallMs = 1000;
+        ServerThread server(recordingSessions(m_recorder), limits);
+        RemoteClient client;
+        client.setTimeout(200);
+        client.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        m_recorder->delayMs = 600;
+        const auto noDelay = qScopeGuard([this] { m_recorder->delayMs = 0; });
+        QCOMPARE(client.execute(samples::executeRequest()), 42);
+        QVERIFY(client.isConnected());
+    }
+
     void closingTheServerEndsEveryConnection()
     {
         RemoteClient first;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -121,6 +122,38 @@ private slots:
         form.button->setFocus();
         QTest::keyClick(form.button, Qt::Key_Return);
         QCOMPARE(form.clicks, 1);
+    }
+
+    // A popup menu of the form (a list's right-click menu) takes its keys itself: the arrows
+    // choose an item, Return or Enter triggers it.
+    void keysChooseInAnOpenPopupMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void keysChooseInAnOpenPopupMenu()
+    {
+        QFETCH(int, key);
+        SampleForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        edit(&form, "edit1")->setFocus();
+        auto *menu = new QMenu(&form);
+        menu->addAction(QStringLiteral("新建帐套..."));
+        QAction *second = menu->addAction(QStringLiteral("删除帐套...."));
+        QSignalSpy triggered(menu, &QMenu::triggered);
+        menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), second);
+        QTest::keyClick(menu, Qt::Key(key));
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.first().first().value<QAction *>(), second);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit(&form, "edit1")); // focus did not move on
     }
 
     void keysReachTheFormFirst()

@@ -1,4 +1,6 @@
+#include <QDateTime>
 #include <QProcess>
+#include <QTimeZone>
 #include <QTest>
 
 namespace {
@@ -24,6 +26,8 @@ private slots:
     void tableCoversTheWholeRange();
     void monthLooksLikeCal();
     void yearPrintsEveryMonth();
+    void withoutArgumentsTheMachinesMonth_data();
+    void withoutArgumentsTheMachinesMonth();
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
 
@@ -34,12 +38,17 @@ private:
         QString out;
         QString err;
     };
-    static Run lmcal(const QStringList &arguments);
+    static Run lmcal(const QStringList &arguments, const QString &timeZone = QString());
 };
 
-LmcalTest::Run LmcalTest::lmcal(const QStringList &arguments)
+LmcalTest::Run LmcalTest::lmcal(const QStringList &arguments, const QString &timeZone)
 {
     QProcess process;
+    if (!timeZone.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), timeZone);
+        process.setProcessEnvironment(environment);
+    }
     process.start(qEnvironmentVariable("LM_BUILD_DIR") + QStringLiteral("/bin/lmcal"), arguments);
     if (!process.waitForFinished(60000))
         return {-1, {}, QStringLiteral("did not finish")};
@@ -115,6 +124,24 @@ void LmcalTest::yearPrintsEveryMonth()
     for (int month = 1; month <= 12; ++month)
         QVERIFY(run.out.contains(QStringLiteral("2025年%1月\n").arg(month)));
     QVERIFY(run.out.contains(QStringLiteral("闰六月")));
+}
+
+// The zones lie a day apart for most of every day: each machine shows its own month, which
+// differs from China's on the first and last days of a month.
+void LmcalTest::withoutArgumentsTheMachinesMonth_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("UTC+14") << "Pacific/Kiritimati";
+    QTest::newRow("UTC-11") << "Pacific/Pago_Pago";
+}
+
+void LmcalTest::withoutArgumentsTheMachinesMonth()
+{
+    QFETCH(QString, zone);
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(zone.toLatin1())).date();
+    const Run run = lmcal({}, zone);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, lmcal({QString::number(today.year()), QString::number(today.month())}).out);
 }
 
 void LmcalTest::badArgumentsAreRefused_data()

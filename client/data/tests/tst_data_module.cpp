@@ -31,7 +31,7 @@ void loadOneRow(ClientDataSet &dataSet, const QList<ColumnInfo> &columns, const 
 
 } // namespace
 
-class TDataTest : public QObject
+class DataModuleTest : public QObject
 {
     Q_OBJECT
 
@@ -83,23 +83,23 @@ private:
     QString m_accountSet;
 };
 
-void TDataTest::initTestCase()
+void DataModuleTest::initTestCase()
 {
     m_server = std::make_unique<TestServer>();
 }
 
-void TDataTest::init()
+void DataModuleTest::init()
 {
     m_accountSet = m_server->newAccountSet();
     m_client = std::make_unique<TestClient>(*m_server, m_accountSet);
 }
 
-void TDataTest::cleanup()
+void DataModuleTest::cleanup()
 {
     m_client.reset();
 }
 
-void TDataTest::constructionRuleAndDepartures_data()
+void DataModuleTest::constructionRuleAndDepartures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("provider");
@@ -126,7 +126,7 @@ void TDataTest::constructionRuleAndDepartures_data()
     QTest::newRow("projects") << "cdsSingletem" << "pProject" << none << 50;
 }
 
-void TDataTest::constructionRuleAndDepartures()
+void DataModuleTest::constructionRuleAndDepartures()
 {
     QFETCH(QString, name);
     QFETCH(QString, provider);
@@ -141,7 +141,7 @@ void TDataTest::constructionRuleAndDepartures()
     QVERIFY(!dataSet.isActive());
 }
 
-void TDataTest::everyDataSetOpensOnItsProvider()
+void DataModuleTest::everyDataSetOpensOnItsProvider()
 {
     TData &data = m_client->data;
     const QSet<QString> needText = {QStringLiteral("Tmp"), QStringLiteral("Tmpf"), QStringLiteral("Tmpl"),
@@ -158,7 +158,7 @@ void TDataTest::everyDataSetOpensOnItsProvider()
     }
 }
 
-void TDataTest::dataSourcesAreNamedAfterTheirDataSets()
+void DataModuleTest::dataSourcesAreNamedAfterTheirDataSets()
 {
     TData &data = m_client->data;
     DataSource &source = data.dataSource(QStringLiteral("Fykzzb"));
@@ -167,7 +167,7 @@ void TDataTest::dataSourcesAreNamedAfterTheirDataSets()
     QVERIFY(!errorOf([&] { data.dataSet(QStringLiteral("NoSuchSet")); }).isEmpty());
 }
 
-void TDataTest::reportModuleDataSets()
+void DataModuleTest::reportModuleDataSets()
 {
     TDataBb reports(m_client->connection);
     QCOMPARE(reports.dataSets().size(), 54);
@@ -182,7 +182,7 @@ void TDataTest::reportModuleDataSets()
     QCOMPARE(details.fieldByName(QStringLiteral("MC"))->asString(), QStringLiteral("现金"));
 }
 
-void TDataTest::amountColumns_data()
+void DataModuleTest::amountColumns_data()
 {
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("field");
@@ -206,7 +206,7 @@ void TDataTest::amountColumns_data()
     QTest::newRow("missing price counts 0") << "Cgsh" << "cJE" << row({{"SL", 10}}) << "0.00";
 }
 
-void TDataTest::amountColumns()
+void DataModuleTest::amountColumns()
 {
     QFETCH(QString, dataSet);
     QFETCH(QString, field);
@@ -225,7 +225,7 @@ void TDataTest::amountColumns()
     QCOMPARE(lines.fieldByName(field)->kind(), FieldKind::Calculated);
 }
 
-void TDataTest::orderNumberIsLookedUpOnce()
+void DataModuleTest::orderNumberIsLookedUpOnce()
 {
     m_client->exec(QStringLiteral("insert into CGDDZB (ID, DJBH) values (7, 'CD2008080007')"));
     m_client->exec(QStringLiteral("insert into CGDDZB (ID, DJBH) values (8, 'CD2008080008')"));
@@ -251,7 +251,7 @@ void TDataTest::orderNumberIsLookedUpOnce()
     QCOMPARE(orderNumber->asString(), QStringLiteral("CD2008080008"));
 }
 
-void TDataTest::codedColumns_data()
+void DataModuleTest::codedColumns_data()
 {
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("field");
@@ -283,7 +283,7 @@ void TDataTest::codedColumns_data()
     QTest::newRow("same column elsewhere is plain") << "Kh" << "NSL" << number << QVariant(17.0) << "17";
 }
 
-void TDataTest::codedColumns()
+void DataModuleTest::codedColumns()
 {
     QFETCH(QString, dataSet);
     QFETCH(QString, field);
@@ -296,7 +296,7 @@ void TDataTest::codedColumns()
     QCOMPARE(rows.fieldByName(field)->displayText(), shown);
 }
 
-void TDataTest::auditState_data()
+void DataModuleTest::auditState_data()
 {
     QTest::addColumn<int>("levels");
     QTest::addColumn<QVariant>("uFlag");
@@ -310,7 +310,7 @@ void TDataTest::auditState_data()
     QTest::newRow("no flag yet") << 1 << QVariant() << "草稿";
 }
 
-void TDataTest::auditState()
+void DataModuleTest::auditState()
 {
     QFETCH(int, levels);
     QFETCH(QVariant, uFlag);
@@ -326,7 +326,7 @@ void TDataTest::auditState()
     }
 }
 
-void TDataTest::menuCaptions_data()
+void DataModuleTest::menuCaptions_data()
 {
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("caption");
@@ -342,7 +342,7 @@ void TDataTest::menuCaptions_data()
                                        << QStringLiteral("a") + QString(24, QChar(0x8D39));
 }
 
-void TDataTest::menuCaptions()
+void DataModuleTest::menuCaptions()
 {
     QFETCH(int, level);
     QFETCH(QString, caption);
@@ -353,7 +353,7 @@ void TDataTest::menuCaptions()
     QCOMPARE(menu.fieldByName(QStringLiteral("mCaption"))->displayText(), shown);
 }
 
-void TDataTest::displayAndEditFormats_data()
+void DataModuleTest::displayAndEditFormats_data()
 {
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("field");
@@ -375,7 +375,7 @@ void TDataTest::displayAndEditFormats_data()
     QTest::newRow("unlisted column") << "Fykzzb" << "SFKFSID" << 3.0 << "3" << "3";
 }
 
-void TDataTest::displayAndEditFormats()
+void DataModuleTest::displayAndEditFormats()
 {
     QFETCH(QString, dataSet);
     QFETCH(QString, field);
@@ -394,7 +394,7 @@ void TDataTest::displayAndEditFormats()
 
 // A window's own format outlives the module's later passes over the fields (sorting,
 // filtering and refreshing tell the data source that the rows changed).
-void TDataTest::windowFormatsAreKept()
+void DataModuleTest::windowFormatsAreKept()
 {
     ClientDataSet &headers = m_client->data.dataSet(QStringLiteral("Fykzzb"));
     loadOneRow(headers, {column("JE", FieldType::Float), column("uFlag", FieldType::Integer)}, {12.5, 1});
@@ -407,7 +407,7 @@ void TDataTest::windowFormatsAreKept()
     QCOMPARE(state->displayText(), QStringLiteral("mine"));
 }
 
-void TDataTest::zeroToEmpty_data()
+void DataModuleTest::zeroToEmpty_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("shown");
@@ -417,7 +417,7 @@ void TDataTest::zeroToEmpty_data()
     QTest::newRow("negative") << QVariant(-2.0) << "-2";
 }
 
-void TDataTest::zeroToEmpty()
+void DataModuleTest::zeroToEmpty()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, shown);
@@ -429,7 +429,7 @@ void TDataTest::zeroToEmpty()
     QCOMPARE(quantity->displayText(), shown);
 }
 
-void TDataTest::preloadingOpensLookupLists()
+void DataModuleTest::preloadingOpensLookupLists()
 {
     TData &data = m_client->data;
     const auto isOpen = [&data](const char *name) { return data.dataSet(QString::fromLatin1(name)).isActive(); };
@@ -453,7 +453,7 @@ void TDataTest::preloadingOpensLookupLists()
     QVERIFY(isOpen("Zh"));
 }
 
-void TDataTest::hookSetSavedRestoredAndCleared()
+void DataModuleTest::hookSetSavedRestoredAndCleared()
 {
     TData &data = m_client->data;
     ClientDataSet &headers = data.dataSet(QStringLiteral("Llzb"));
@@ -477,7 +477,7 @@ void TDataTest::hookSetSavedRestoredAndCleared()
     QCOMPARE(scrolls, 0);
 }
 
-void TDataTest::poolNesting()
+void DataModuleTest::poolNesting()
 {
     TData &data = m_client->data;
     ClientDataSet &first = data.GetTempDataSet();
@@ -500,7 +500,7 @@ void TDataTest::poolNesting()
     QCOMPARE(data.poolSize(), 2);
 }
 
-void TDataTest::queryScalarTyping_data()
+void DataModuleTest::queryScalarTyping_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("select");
@@ -520,7 +520,7 @@ void TDataTest::queryScalarTyping_data()
                                          << "select MC from CK" << QVariant();
 }
 
-void TDataTest::queryScalarTyping()
+void DataModuleTest::queryScalarTyping()
 {
     QFETCH(QString, setup);
     QFETCH(QString, select);
@@ -536,7 +536,7 @@ void TDataTest::queryScalarTyping()
     }
 }
 
-void TDataTest::fillFieldsFromQuery()
+void DataModuleTest::fillFieldsFromQuery()
 {
     m_client->exec(QStringLiteral("insert into CK (ID, XH, MC, WZ, F1) values (1, 1, '主仓库', '一楼', 7)"));
     TData &data = m_client->data;
@@ -572,7 +572,7 @@ void TDataTest::fillFieldsFromQuery()
              }).isEmpty());
 }
 
-void TDataTest::execSqlCommand()
+void DataModuleTest::execSqlCommand()
 {
     TData &data = m_client->data;
     QVERIFY(ExecSqlCommand(data, QStringLiteral("insert into CK (ID, MC) values (1, 'A')")));
@@ -585,7 +585,7 @@ void TDataTest::execSqlCommand()
     QVERIFY(!data.GetTempDataSet().isActive());
 }
 
-void TDataTest::dataReferenced_data()
+void DataModuleTest::dataReferenced_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("code");
@@ -626,7 +626,7 @@ void TDataTest::dataReferenced_data()
                                      << free;
 }
 
-void TDataTest::dataReferenced()
+void DataModuleTest::dataReferenced()
 {
     QFETCH(QString, setup);
     QFETCH(QString, code);
@@ -638,7 +638,7 @@ void TDataTest::dataReferenced()
     QVERIFY(!m_client->data.GetTempDataSet().isActive());
 }
 
-void TDataTest::dataReferencedRefusesBadInput()
+void DataModuleTest::dataReferencedRefusesBadInput()
 {
     QVERIFY(!errorOf([&] { dataReferencedMessage(m_client->data, QStringLiteral("NOPE"), QStringLiteral("1")); })
                  .isEmpty());
@@ -646,7 +646,7 @@ void TDataTest::dataReferencedRefusesBadInput()
                  .isEmpty());
 }
 
-void TDataTest::tableToSqlScript()
+void DataModuleTest::tableToSqlScript()
 {
     m_client->exec(QStringLiteral(
         "insert into AppSelect (DATASET, FIELDNAME, AUTOUPDATE, DATASELECT, DefaultRow) values "
@@ -676,7 +676,7 @@ void TDataTest::tableToSqlScript()
     QVERIFY(none.isEmpty());
 }
 
-void TDataTest::setIdAndFreshIds_data()
+void DataModuleTest::setIdAndFreshIds_data()
 {
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("setup");
@@ -691,7 +691,7 @@ void TDataTest::setIdAndFreshIds_data()
 }
 
 // Two clients read max(ID) = 5 at the same time: both saves succeed, with IDs 6 and 7.
-void TDataTest::setIdAndFreshIds()
+void DataModuleTest::setIdAndFreshIds()
 {
     QFETCH(QString, dataSet);
     QFETCH(QString, setup);
@@ -742,5 +742,5 @@ void TDataTest::setIdAndFreshIds()
     QCOMPARE(applyUpdatesWithFreshIds(m_client->data, mine, 0, table), 0);
 }
 
-QTEST_GUILESS_MAIN(TDataTest)
-#include "TDataTest.moc"
+QTEST_GUILESS_MAIN(DataModuleTest)
+#include "tst_data_module.moc"

@@ -369,4 +369,4 @@ void DataUiTest::drawCellText()
 }
 
 QTEST_MAIN(DataUiTest)
-#include "DataUiTest.moc"
+#include "tst_data_ui.moc"

@@ -68,7 +68,7 @@ QStringList stored(remote::DataService *session)
 
 } // namespace
 
-class DataSetServerTest : public QObject
+class SessionDataSetTest : public QObject
 {
     Q_OBJECT
 
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<server::ServerContext> m_context;
 };
 
-void DataSetServerTest::initTestCase()
+void SessionDataSetTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     schema::createInstallRoot(m_root.path());
@@ -90,7 +90,7 @@ void DataSetServerTest::initTestCase()
     m_context->newSession()->accountSets().createAccountSet({kCode, QStringLiteral("测试帐套"), QString()});
 }
 
-void DataSetServerTest::changeLogRoundTrip()
+void SessionDataSetTest::changeLogRoundTrip()
 {
     auto session = connectedSession(*m_context);
     ClientDataSet ds;
@@ -185,7 +185,7 @@ void DataSetServerTest::changeLogRoundTrip()
 // Packets on the server's cursors: the first at open, more on demand; a fetch the server
 // closed (one fetch too many open in the session) is read again without losing or
 // repeating a row.
-void DataSetServerTest::packetsFromTheServer()
+void SessionDataSetTest::packetsFromTheServer()
 {
     auto session = connectedSession(*m_context);
     const auto numbers = [&](ClientDataSet &ds, int count, int packetSize) {
@@ -225,5 +225,5 @@ void DataSetServerTest::packetsFromTheServer()
     QCOMPARE(ids(early), expected);
 }
 
-QTEST_GUILESS_MAIN(DataSetServerTest)
-#include "tst_dataset_server.moc"
+QTEST_GUILESS_MAIN(SessionDataSetTest)
+#include "tst_session_dataset.moc"

@@ -1,13 +1,19 @@
 // Backup to and restore from local files, piece by piece, against an account-set service
 // that keeps one set's bytes in memory.
 #include "client/data/AccountSetTransfer.h"
+#include "client/data/FileWriteFailure.h"
 
 #include "platform/core/Errors.h"
 #include "platform/remote/Protocol.h"
+#include "platform/testing/ErrorText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace lm;
 
@@ -99,7 +105,37 @@ private slots:
         QCOMPARE(service.calls, (QStringList{"beginBackup", "backupChunk", "endBackup"}));
         QVERIFY(!QFile::exists(file));
     }
+
+    // A full disk is named as such; /dev/full refuses every write with "no space left".
+    void fullDiskIsNamed()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(full.write("x"), qint64(-1));
+        QCOMPARE(client::writeFailureReason(full), QStringLiteral("磁盘已满"));
+    }
+
+    // Any other write failure gives the system's own text: here the process may not write
+    // files longer than a few bytes.
+    void writeFailureTellsItsCause()
+    {
+        MemoryAccountSets service;
+        service.stored = QByteArray(remote::DefaultChunkBytes, 'x');
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.mdb"));
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const QString error = testing::errorOf([&] { client::backupToFile(service, QStringLiteral("001"), file); });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(error, QStringLiteral("无法写入文件 %1：%2").arg(file, qt_error_string(EFBIG)));
+        QVERIFY(!QFile::exists(file));
+    }
 };
 
 QTEST_GUILESS_MAIN(AccountSetTransferTest)
-#include "AccountSetTransferTest.moc"
+#include "tst_data_account_set_transfer.moc"

@@ -518,4 +518,4 @@ private slots:
 };
 
 QTEST_MAIN(ShellStartUpTest)
-#include "ShellStartUpTest.moc"
+#include "tst_shell_start_up.moc"

@@ -380,16 +380,53 @@ private slots:
         QCOMPARE(main.openWindows().size(), 1);
     }
 
-    void helpAndHomePageOpenWithTheDesktop()
+    void helpOpensTheInstalledManual_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message"); // %1: the manual's path
+        QTest::newRow("installed") << true << true << true << QString();
+        QTest::newRow("missing") << false << true << false << QStringLiteral("没有安装用户手册（找不到 %1）。");
+        QTest::newRow("no browser") << true << false << false
+                                    << QStringLiteral("找不到可以打开用户手册的浏览器。用户手册在 %1。");
+    }
+
+    void helpOpensTheInstalledManual()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, browser);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        ShellFixture f;
+        f.logIn();
+        const QString manual = f.paths.clientDir() + QStringLiteral("/help/index.html");
+        if (installed) {
+            QVERIFY(QDir().mkpath(f.paths.clientDir() + QStringLiteral("/help")));
+            QFile file(manual);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.desktop.setOpensUrls(browser);
+        MainWindow main(f);
+        f.messages.clear();
+        main.command("HelpBook_mnu")->trigger();
+        QCOMPARE(f.desktop.openedUrls(), opened ? QList<QUrl>{QUrl::fromLocalFile(manual)} : QList<QUrl>{});
+        if (message.isEmpty()) {
+            QVERIFY(f.messages.shown().isEmpty());
+        } else {
+            QCOMPARE(f.messages.texts(), QStringList{message.arg(QDir::toNativeSeparators(manual))});
+            QCOMPARE(f.messages.last().title, QStringLiteral("系统帮助"));
+        }
+    }
+
+    void homePageAndMailOpenWithTheDesktop()
     {
         ShellFixture f;
         f.logIn();
         MainWindow main(f);
-        main.command("HelpBook_mnu")->trigger();
         main.command("About_mnu")->trigger();
-        QCOMPARE(f.desktop.openedUrls().size(), 2);
-        QCOMPARE(f.desktop.openedUrls().at(0), QUrl::fromLocalFile(f.paths.clientDir() + QStringLiteral("/help.chm")));
-        QCOMPARE(f.desktop.openedUrls().at(1).scheme(), QStringLiteral("https"));
+        QCOMPARE(f.desktop.openedUrls().size(), 1);
+        QCOMPARE(f.desktop.openedUrls().at(0).scheme(), QStringLiteral("https"));
         main.navigation->groupButtons().at(3)->click();
         QTest::mouseClick(main.navigation->findChild<widgets::LinkLabel *>(QStringLiteral("lblMail")), Qt::LeftButton);
         QCOMPARE(f.desktop.openedUrls().last().scheme(), QStringLiteral("mailto"));
@@ -482,4 +519,4 @@ private slots:
 };
 
 QTEST_MAIN(ShellMainWindowTest)
-#include "ShellMainWindowTest.moc"
+#include "tst_shell_main_window.moc"

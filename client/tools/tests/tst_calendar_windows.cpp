@@ -392,4 +392,4 @@ void CalendarWindowsTest::monthCalendarGoesWithItsOwner()
 }
 
 QTEST_MAIN(CalendarWindowsTest)
-#include "CalendarWindowsTest.moc"
+#include "tst_calendar_windows.moc"

@@ -254,4 +254,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(ClientConnectionTest)
-#include "ClientConnectionTest.moc"
+#include "tst_data_connection.moc"

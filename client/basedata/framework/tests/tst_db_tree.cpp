@@ -51,7 +51,7 @@ QString dump(const TstDBTree &tree)
 
 } // namespace
 
-class TstDBTreeTest : public QObject
+class DbTreeTest : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TstDBTree> m_tree;
 };
 
-void TstDBTreeTest::init()
+void DbTreeTest::init()
 {
     m_rows = std::make_unique<ClientDataSet>();
     m_rows->setObjectName(QStringLiteral("Pub_ItemType"));
@@ -93,14 +93,14 @@ void TstDBTreeTest::init()
     m_tree->setDataSource(m_source.get());
 }
 
-void TstDBTreeTest::cleanup()
+void DbTreeTest::cleanup()
 {
     m_tree.reset();
     m_source.reset();
     m_rows.reset();
 }
 
-void TstDBTreeTest::syncThroughHooks()
+void DbTreeTest::syncThroughHooks()
 {
     TstDBTree *tree = m_tree.get();
     m_rows->events().beforePost = [tree](ClientDataSet &) { tree->beforePost(); };
@@ -109,7 +109,7 @@ void TstDBTreeTest::syncThroughHooks()
     m_rows->events().afterDelete = [tree](ClientDataSet &) { tree->afterDelete(); };
 }
 
-void TstDBTreeTest::builtOnOpen_data()
+void DbTreeTest::builtOnOpen_data()
 {
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("displayFields");
@@ -133,7 +133,7 @@ void TstDBTreeTest::builtOnOpen_data()
     QTest::newRow("key field as text") << "1//a" << "" << "全部[1]" << QStringList{};
 }
 
-void TstDBTreeTest::builtOnOpen()
+void DbTreeTest::builtOnOpen()
 {
     QFETCH(QString, rows);
     QFETCH(QString, displayFields);
@@ -152,7 +152,7 @@ void TstDBTreeTest::builtOnOpen()
         QCOMPARE(m_rows->recNo(), 1);
 }
 
-void TstDBTreeTest::nodeTextAndKeys()
+void DbTreeTest::nodeTextAndKeys()
 {
     m_tree->setDisplayFields(QStringLiteral("TypeName, ItemType"));
     m_rows->loadRowSet(codeRows(QStringLiteral("1//原材料;2/1/钢材")));
@@ -169,7 +169,7 @@ void TstDBTreeTest::nodeTextAndKeys()
     QVERIFY(!m_tree->rootNode()->isExpanded());
 }
 
-void TstDBTreeTest::withoutRootNode()
+void DbTreeTest::withoutRootNode()
 {
     m_tree->setOptions({});
     m_rows->loadRowSet(codeRows(QStringLiteral("2//b;1//a;3/1/c;4/9/d")));
@@ -177,7 +177,7 @@ void TstDBTreeTest::withoutRootNode()
     QCOMPARE(m_tree->rootNode(), nullptr);
 }
 
-void TstDBTreeTest::lateParentAdoptsOrphans()
+void DbTreeTest::lateParentAdoptsOrphans()
 {
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;5/9/waits;6/9/waits too")));
     syncThroughHooks();
@@ -193,7 +193,7 @@ void TstDBTreeTest::lateParentAdoptsOrphans()
     QCOMPARE(m_tree->findNode(QStringLiteral("9"))->text(0), QStringLiteral("late"));
 }
 
-void TstDBTreeTest::editMovesAndRefreshesTheNode()
+void DbTreeTest::editMovesAndRefreshesTheNode()
 {
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;2//b;3/1/c;4/3/d")));
     syncThroughHooks();
@@ -224,7 +224,7 @@ void TstDBTreeTest::editMovesAndRefreshesTheNode()
     QCOMPARE(dump(*m_tree), QStringLiteral("全部[1[3[4]],2]"));
 }
 
-void TstDBTreeTest::deleteSendsChildrenToTheRoot()
+void DbTreeTest::deleteSendsChildrenToTheRoot()
 {
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;2/1/b;3/1/c;4/2/d")));
     syncThroughHooks();
@@ -242,7 +242,7 @@ void TstDBTreeTest::deleteSendsChildrenToTheRoot()
     QCOMPARE(dump(*m_tree), QStringLiteral("全部[1[2[4],3]]"));
 }
 
-void TstDBTreeTest::oneOpenBranchPerLevel_data()
+void DbTreeTest::oneOpenBranchPerLevel_data()
 {
     QTest::addColumn<bool>("mutex");
     QTest::addColumn<bool>("firstStaysOpen");
@@ -250,7 +250,7 @@ void TstDBTreeTest::oneOpenBranchPerLevel_data()
     QTest::newRow("free expanding") << false << true;
 }
 
-void TstDBTreeTest::oneOpenBranchPerLevel()
+void DbTreeTest::oneOpenBranchPerLevel()
 {
     QFETCH(bool, mutex);
     QFETCH(bool, firstStaysOpen);
@@ -272,7 +272,7 @@ void TstDBTreeTest::oneOpenBranchPerLevel()
     QVERIFY(deeper->isExpanded()); // only siblings close
 }
 
-void TstDBTreeTest::closeEmptiesAndReopenRebuilds()
+void DbTreeTest::closeEmptiesAndReopenRebuilds()
 {
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;2/1/b")));
     QCOMPARE(dump(*m_tree), QStringLiteral("全部[1[2]]"));
@@ -287,7 +287,7 @@ void TstDBTreeTest::closeEmptiesAndReopenRebuilds()
     QCOMPARE(m_tree->topLevelItemCount(), 0);
 }
 
-void TstDBTreeTest::clickTellsTheKey()
+void DbTreeTest::clickTellsTheKey()
 {
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;2/1/b")));
     m_tree->show();
@@ -303,5 +303,5 @@ void TstDBTreeTest::clickTellsTheKey()
     QCOMPARE(m_rows->recNo(), 1);
 }
 
-QTEST_MAIN(TstDBTreeTest)
-#include "TstDBTreeTest.moc"
+QTEST_MAIN(DbTreeTest)
+#include "tst_db_tree.moc"

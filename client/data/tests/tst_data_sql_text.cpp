@@ -163,7 +163,7 @@ void SqlTextTest::dateTextMustBeADate_data()
     QTest::newRow("injection") << "2024-01-01' or '1'='1";
     QTest::newRow("no such day") << "2023-02-29";
     QTest::newRow("empty") << "";
-    QTest::newRow("Jet style") << "#2024-01-01#";
+    QTest::newRow("hash-delimited date") << "#2024-01-01#";
 }
 
 void SqlTextTest::dateTextMustBeADate()
@@ -234,4 +234,4 @@ void SqlTextTest::concat()
 }
 
 QTEST_APPLESS_MAIN(SqlTextTest)
-#include "SqlTextTest.moc"
+#include "tst_data_sql_text.moc"

@@ -26,7 +26,7 @@ QPushButton *button(QWidget *w, const char *name)
 }
 } // namespace
 
-// The client's start-up against a real LmServer process over TCP, as a newcomer meets it:
+// The client's start-up against a real LmServer process over TCP, on a fresh install root:
 // confirm the address, the account set and the login.
 class ShellEndToEndTest : public QObject
 {
@@ -35,7 +35,7 @@ class ShellEndToEndTest : public QObject
 private slots:
     void initTestCase() { widgets::installChineseFonts(); }
 
-    void newcomerReachesTheMainWindowAndTheServerStays()
+    void firstStartOnAFreshRootReachesTheMainWindowAndTheServerStays()
     {
         testing::ServerProcess server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
@@ -153,4 +153,4 @@ private slots:
 };
 
 QTEST_MAIN(ShellEndToEndTest)
-#include "ShellEndToEndTest.moc"
+#include "tst_shell_e2e.moc"

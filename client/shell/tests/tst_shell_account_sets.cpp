@@ -2,6 +2,7 @@
 
 #include "client/data/AppContext.h"
 #include "client/shell/AccountSetBackup.h"
+#include "client/shell/ShellStyle.h"
 #include "client/shell/TfrmLogin.h"
 #include "client/shell/TfrmZTLogin.h"
 #include "client/shell/TfrmZTManager.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -134,6 +136,38 @@ private slots:
         QCOMPARE(client::appContext().AccountNo, QString());
         TfrmLogin login(f.data, f.paths);
         QVERIFY(!login.accountSetOpened());
+    }
+
+    // The list's right-click menu in the client's style: the arrows choose an item, Return or
+    // Space runs it.
+    void rightClickMenuTakesReturnAndSpace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void rightClickMenuTakesReturnAndSpace()
+    {
+        QFETCH(int, key);
+        ShellFixture f;
+        ShellStyle style;
+        Manager manager(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&manager.dialog));
+        auto *grid = manager.dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        grid->setFocus();
+        auto *menu = manager.dialog.findChild<QMenu *>();
+        menu->setStyle(&style);
+        emit grid->customContextMenuRequested(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        testing::ModalDriver driver;
+        driver.next(QStringLiteral("NewZTFrm"), [](QWidget *w) { button(w, "btnCancel")->click(); });
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), command(&manager.dialog, "actNew"));
+        QTest::keyClick(menu, Qt::Key(key));
+        QTRY_VERIFY(driver.finished());
+        QVERIFY(driver.failures().isEmpty());
+        QVERIFY(!menu->isVisible());
     }
 
     void createAddsFolderAndRow()
@@ -318,14 +352,14 @@ private slots:
             // so that the driver is free to answer that question.
             QTimer::singleShot(0, button(w, "btnOK"), &QPushButton::click);
         });
-        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+        driver.next(QStringLiteral("AdministratorPasswordPrompt"), [](QWidget *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("服务器管理员密码"));
             auto *password = w->findChild<QLineEdit *>(QStringLiteral("Password"));
             QCOMPARE(password->echoMode(), QLineEdit::Password);
             QTest::keyClicks(password, QStringLiteral("wrong"));
             button(w, "btnOK")->click();
         });
-        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+        driver.next(QStringLiteral("AdministratorPasswordPrompt"), [](QWidget *w) {
             auto *password = w->findChild<QLineEdit *>(QStringLiteral("Password"));
             QVERIFY(password->text().isEmpty());
             password->setText(QStringLiteral("管理员口令"));
@@ -357,7 +391,7 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(1, 0));
         f.messages.answer(MessageButton::Ok);
         testing::ModalDriver driver;
-        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) { button(w, "btnCancel")->click(); });
+        driver.next(QStringLiteral("AdministratorPasswordPrompt"), [](QWidget *w) { button(w, "btnCancel")->click(); });
         command(&manager.dialog, "actDelete")->trigger();
         QVERIFY(driver.failures().isEmpty());
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("真的要删除<乙>帐套吗？")});
@@ -375,7 +409,7 @@ private slots:
         const QString file = f.paths.backupDir() + QStringLiteral("/001.mdb");
         f.dialogs.answer(file);
         testing::ModalDriver driver;
-        driver.next(QStringLiteral("AdminPasswordFrm"), [](QWidget *w) {
+        driver.next(QStringLiteral("AdministratorPasswordPrompt"), [](QWidget *w) {
             fill(w, "Password", QStringLiteral("管理员口令"));
             button(w, "btnOK")->click();
         });
@@ -593,4 +627,4 @@ private slots:
 };
 
 QTEST_MAIN(ShellAccountSetTest)
-#include "ShellAccountSetTest.moc"
+#include "tst_shell_account_sets.moc"

@@ -312,4 +312,4 @@ void BusinessFunctionsTest::addField()
 }
 
 QTEST_GUILESS_MAIN(BusinessFunctionsTest)
-#include "BusinessFunctionsTest.moc"
+#include "tst_data_business_functions.moc"

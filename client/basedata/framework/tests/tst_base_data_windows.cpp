@@ -1,0 +1,474 @@
+#include "ShellFixture.h"
+
+#include "client/basedata/framework/TKingFilterDialog.h"
+#include "client/basedata/framework/TTreeModelFrm.h"
+#include "client/basedata/framework/TfrmComEdit.h"
+#include "client/basedata/framework/TfrmComJbzl.h"
+#include "client/basedata/framework/TfrmFindPublic.h"
+#include "client/basedata/framework/TreeCatalogues.h"
+#include "client/basedata/framework/TstDBTree.h"
+#include "client/data/SqlText.h"
+#include "client/data/TData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/ModalDriver.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DbButtonEdit.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+using namespace lm;
+using namespace lm::client;
+using widgets::MessageButton;
+
+namespace {
+
+// A list over the data module's money accounts, with the caption under test.
+class AccountList : public TfrmComJbzl
+{
+public:
+    explicit AccountList(const QString &caption)
+    {
+        setWindowTitle(caption);
+        TableName = QStringLiteral("ZH");
+        setListSource(&Data().dataSource(QStringLiteral("Zh")));
+        grid()->dataSetModel()->setColumnFields({QStringLiteral("MC"), QStringLiteral("QCJE")});
+    }
+};
+
+// An edit window over the same accounts: the name is required and must be new.
+class AccountEdit : public TfrmComEdit
+{
+public:
+    AccountEdit()
+    {
+        setObjectName(QStringLiteral("AccountEdit"));
+        setWindowTitle(QStringLiteral("帐户"));
+        RzDBEdit_ID->bind(&Data().dataSource(QStringLiteral("Zh")), QStringLiteral("MC"));
+        addField(QStringLiteral("帐户名称"), RzDBEdit_ID);
+    }
+
+    void FormShow() override
+    {
+        AutoIdOnInsert = true;
+        RequiredFields = QStringLiteral("MC");
+        Data().dataSet(QStringLiteral("Zh")).fieldByName(QStringLiteral("MC"))->setDisplayLabel(QStringLiteral("帐户名称"));
+        TfrmComEdit::FormShow();
+    }
+
+    void SetDuplicateValue() override
+    {
+        setTextDuplicateRule(QStringLiteral("帐户名称"), QStringLiteral("ZH"), QStringLiteral("MC"),
+                             EditDataSet->fieldByName(QStringLiteral("MC"))->asString());
+    }
+};
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    // Chinese text arrives as the input method delivers it: key events carrying the text.
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class BaseDataWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_fixture->messages.clear(); }
+
+    void departmentAddEditDelete();
+    void departmentRefusals_data();
+    void departmentRefusals();
+    void departmentReferencedIsKept();
+    void departmentParentCycles();
+    void refusedSaveKeepsTheRow();
+    void captionDecidesTheList_data();
+    void captionDecidesTheList();
+    void closedListLeavesNoHooks();
+    void editWindowChecks_data();
+    void editWindowChecks();
+    void findMovesToTheRow();
+    void filterConditions_data();
+    void filterConditions();
+    void filterDialogIsRemembered();
+
+private:
+    TDepartFrm *openDepartments();
+    QStringList texts() const { return m_fixture->messages.texts(); }
+
+    std::unique_ptr<ShellFixture> m_fixture;
+};
+
+void BaseDataWindowsTest::initTestCase()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    m_fixture->markFirstRunDone();
+    m_fixture->logIn();
+    for (const char *row : {"2, '财务部'", "3, '销售部'", "4, '行政部'", "5, '仓储部'"})
+        m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (%1, 1, 0)").arg(QString::fromUtf8(row)));
+    // A warehouse belongs to 2, so 2 is referenced.
+    m_fixture->exec(QStringLiteral("insert into CK (ID, XH, MC, F1) values (1, 1, '主仓库', 2)"));
+    m_fixture->exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 5000, 0)"));
+}
+
+void BaseDataWindowsTest::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+TDepartFrm *BaseDataWindowsTest::openDepartments()
+{
+    auto *window = new TDepartFrm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void BaseDataWindowsTest::departmentAddEditDelete()
+{
+    TDepartFrm *window = openDepartments();
+    ClientDataSet &ds = *window->dataSet();
+    QVERIFY(window->tree()->findNode(QStringLiteral("2")));
+
+    // Add 60 under nothing, then rename it; the tree follows.
+    window->aNew->trigger();
+    QVERIFY(window->codeBox()->isEnabled());
+    typeInto(window->codeBox(), QStringLiteral("60"));
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("研发部"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select MC from BM where ID = 60")).toString(), QStringLiteral("研发部"));
+    QVERIFY(window->tree()->findNode(QStringLiteral("60")));
+
+    QVERIFY(ds.locate(QStringLiteral("ID"), 60));
+    window->aEdit->trigger();
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("研发中心"));
+    window->setParentRow(QStringLiteral("3"), QStringLiteral("销售部"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select MC from BM where ID = 60")).toString(), QStringLiteral("研发中心"));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from BM where ID = 60")).toInt(), 3);
+    QTreeWidgetItem *node = window->tree()->findNode(QStringLiteral("60"));
+    QCOMPARE(node->text(0), QStringLiteral("研发中心"));
+    QCOMPARE(window->tree()->nodeKey(node->parent()), QStringLiteral("3"));
+
+    // Delete it: asked, removed on the server and from the tree.
+    window->tree()->setCurrentItem(node);
+    m_fixture->messages.answer(MessageButton::Yes);
+    window->aDel->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("确定要删除吗?")});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from BM where ID = 60")).toInt(), 0);
+    QVERIFY(!window->tree()->findNode(QStringLiteral("60")));
+    window->close();
+}
+
+// What the user types, and the refusal the department window answers with.
+void BaseDataWindowsTest::departmentRefusals_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("taken code") << "2" << "另一个财务部" << "已有同名类型代码，请重新设置部门代码";
+    QTest::newRow("no code") << "" << "无代码" << "字段 [部门代码] 不能为空！";
+    QTest::newRow("no name") << "61" << "" << "字段 [部门名称] 不能为空！";
+}
+
+void BaseDataWindowsTest::departmentRefusals()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const int before = m_fixture->scalar(QStringLiteral("select count(*) from BM")).toInt();
+    TDepartFrm *window = openDepartments();
+    window->aNew->trigger();
+    typeInto(window->codeBox(), code);
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), name);
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{message});
+    QVERIFY(window->dataSet()->isInserting());
+    QVERIFY(window->aSave->isEnabled());
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from BM")).toInt(), before);
+
+    // Another node cannot be chosen meanwhile; Esc then No keeps the window.
+    m_fixture->messages.clear();
+    QTreeWidgetItem *other = window->tree()->findNode(QStringLiteral("3"));
+    window->tree()->setCurrentItem(other);
+    emit window->tree()->nodeClicked(QStringLiteral("3"));
+    QCOMPARE(texts(), QStringList{QStringLiteral("数据处于编辑状态，不能移动节点！")});
+    QVERIFY(window->tree()->currentItem() != other);
+    m_fixture->messages.answer(MessageButton::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    window->aCancel->trigger();
+    window->close();
+    QVERIFY(!window->dataSet()->isActive() || window->dataSet()->changeCount() == 0);
+}
+
+void BaseDataWindowsTest::departmentReferencedIsKept()
+{
+    TDepartFrm *window = openDepartments();
+    // 2 has staff; 1 has children.
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("2")));
+    window->aDel->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("部门可能被【仓库，员工，用户组】引用,不能删除！")});
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("1")));
+    window->aDel->trigger();
+    QCOMPARE(texts().last(), QStringLiteral("存在子节点，不能删除！"));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from BM where ID in (1, 2)")).toInt(), 2);
+    QVERIFY(window->tree()->findNode(QStringLiteral("2")));
+    window->close();
+}
+
+void BaseDataWindowsTest::departmentParentCycles()
+{
+    m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (70, '甲', 71, 0)"));
+    m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (71, '乙', 70, 0)"));
+    TDepartFrm *window = openDepartments();
+    QCOMPARE(texts().size(), 1);
+    QVERIFY(texts().first().contains(QStringLiteral("70，71")));
+    QTreeWidgetItem *node70 = window->tree()->findNode(QStringLiteral("70"));
+    QVERIFY(node70);
+
+    // Giving 4 its own child as parent is refused.
+    m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (72, '丙', 4, 0)"));
+    window->close();
+    m_fixture->messages.clear();
+    window = openDepartments();
+    m_fixture->messages.clear();
+    QVERIFY(window->dataSet()->locate(QStringLiteral("ID"), 4));
+    window->setParentRow(QStringLiteral("72"), QStringLiteral("丙"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("上级不能是本身或其下级，请重新选择上级！")});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from BM where ID = 4")).toInt(), 1);
+    window->aCancel->trigger();
+    window->close();
+    m_fixture->exec(QStringLiteral("delete from BM where ID in (70, 71, 72)"));
+}
+
+// The server refuses a change of a row someone else changed meanwhile: its message is shown
+// and the row stays as the user typed it, ready to be saved again.
+void BaseDataWindowsTest::refusedSaveKeepsTheRow()
+{
+    TDepartFrm *window = openDepartments();
+    QVERIFY(window->dataSet()->locate(QStringLiteral("ID"), 4));
+    m_fixture->exec(QStringLiteral("update BM set MC = '行政中心' where ID = 4"));
+    window->aEdit->trigger();
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("综合部"));
+    window->aSave->trigger();
+    QCOMPARE(texts().size(), 1);
+    QVERIFY(window->dataSet()->isEditing());
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("MC"))->asString(), QStringLiteral("综合部"));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select MC from BM where ID = 4")).toString(), QStringLiteral("行政中心"));
+    window->aCancel->trigger();
+    window->close();
+    m_fixture->exec(QStringLiteral("update BM set MC = '行政部' where ID = 4"));
+}
+
+void BaseDataWindowsTest::captionDecidesTheList_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("catalogue");
+    QTest::newRow("资料") << "帐户资料" << true;
+    QTest::newRow("选择") << "帐户选择" << true;
+    QTest::newRow("document list") << "帐户登记表" << false;
+}
+
+void BaseDataWindowsTest::captionDecidesTheList()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, catalogue);
+    Data().setAuditLevels(2);
+    auto *window = new AccountList(caption);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QCOMPARE(window->isCatalogue(), catalogue);
+    QCOMPARE(window->statusTabs()->isVisible(), !catalogue);
+    QCOMPARE(window->banner()->isVisible(), !catalogue);
+    QCOMPARE(window->banner()->text(), caption);
+    QCOMPARE(window->aDel->isVisible(), catalogue);
+    QCOMPARE(window->aExportSql->isVisible(), catalogue);
+    QCOMPARE(window->aModify->text(), catalogue ? QStringLiteral("编辑") : QStringLiteral("打开(&M)"));
+    // Amount columns get a sum footer in document lists only.
+    QCOMPARE(window->grid()->isFooterVisible(), !catalogue);
+    if (!catalogue) {
+        QCOMPARE(window->grid()->footerText(QStringLiteral("MC")), QStringLiteral("合计"));
+        QVERIFY(!window->grid()->footerText(QStringLiteral("QCJE")).isEmpty());
+        window->statusTabs()->setCurrentIndex(1);
+        QCOMPARE(window->StatusFilter, QStringLiteral(" and uFlag <>2"));
+        window->statusTabs()->setCurrentIndex(2);
+        QCOMPARE(window->StatusFilter, QStringLiteral(" and uFlag=2"));
+        window->exportSqlText();
+        QCOMPARE(texts().last(), QStringLiteral("只有基础资料才能导出为文本文件！"));
+    }
+    // The hidden commands do nothing.
+    const int rows = window->ListDataSet->recordCount();
+    for (QAction *hidden : {window->aTotal, window->aSetColumn, window->aSetSort})
+        hidden->trigger();
+    QCOMPARE(window->ListDataSet->recordCount(), rows);
+    window->close();
+    Data().setAuditLevels(1);
+}
+
+void BaseDataWindowsTest::closedListLeavesNoHooks()
+{
+    ClientDataSet &zh = Data().dataSet(QStringLiteral("Zh"));
+    zh.events().afterOpen = [](ClientDataSet &) {};
+    auto *window = new AccountList(QStringLiteral("帐户资料"));
+    window->show();
+    QVERIFY(zh.events().onNewRecord);
+    window->close();
+    QVERIFY(!zh.events().afterOpen);
+    QVERIFY(!zh.events().onNewRecord);
+    QVERIFY(!zh.isActive());
+    delete window;
+}
+
+// New accounts through the edit window: what is typed as the name, and what comes of it.
+void BaseDataWindowsTest::editWindowChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("duplicate") << "现金" << "帐户名称不能重复，请重新输入！" << false;
+    QTest::newRow("required") << "" << "'帐户名称'未录入, 请继续录入!" << false;
+    QTest::newRow("quote") << "x' or '1'='1" << "" << true;
+    QTest::newRow("wildcards") << "%_" << "" << true;
+}
+
+void BaseDataWindowsTest::editWindowChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(bool, saved);
+    const int before = m_fixture->scalar(QStringLiteral("select count(*) from ZH")).toInt();
+    auto *list = new AccountList(QStringLiteral("帐户资料"));
+    list->show();
+    AccountEdit edit;
+    edit.EditMode = QStringLiteral("A");
+    edit.show();
+    QCOMPARE(edit.windowTitle(), QStringLiteral("帐户基础资料增加"));
+    QVERIFY(edit.btnInsert_New->isVisible());
+    typeInto(edit.RzDBEdit_ID, name);
+    edit.btnOk_New->click();
+    QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(edit.isVisible(), !saved);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from ZH")).toInt(), before + (saved ? 1 : 0));
+    if (saved) {
+        QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from ZH where MC = ") + SqlText::quote(name)).toInt(), 1);
+        m_fixture->exec(QStringLiteral("delete from ZH where ID > 1"));
+    } else {
+        edit.btnCancel_New->click();
+    }
+    list->close();
+    delete list;
+}
+
+void BaseDataWindowsTest::findMovesToTheRow()
+{
+    TDepartFrm *window = openDepartments();
+    ClientDataSet &ds = *window->dataSet();
+    ds.first();
+    TfrmFindPublic find(ds, *window->grid());
+    find.fieldBox()->setCurrentIndex(1); // 部门名称
+    find.textBox()->setText(QStringLiteral("售"));
+    QVERIFY(find.search(false));
+    QCOMPARE(ds.fieldByName(QStringLiteral("MC"))->asString(), QStringLiteral("销售部"));
+    // Whole match: "售" alone is no name.
+    find.wholeBox()->setChecked(true);
+    const int row = ds.recNo();
+    QVERIFY(!find.search(false));
+    QCOMPARE(texts(), QStringList{QStringLiteral("数据没找到，请重新输入条件!")});
+    QCOMPARE(ds.recNo(), row);
+    // Typed quotes and wildcards are plain text here.
+    find.wholeBox()->setChecked(false);
+    for (const QString &odd : {QStringLiteral("x' or '1'='1"), QStringLiteral("%_")}) {
+        find.textBox()->setText(odd);
+        QVERIFY(!find.search(false));
+    }
+    window->close();
+}
+
+void BaseDataWindowsTest::filterConditions_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("contains") << QStringList{"0;MC;10;部;"}
+                              << QStringList{"财务部", "仓储部", "行政部", "销售部"};
+    QTest::newRow("or begins") << QStringList{"0;MC;0;总部;", "1;MC;6;财;"} << QStringList{"财务部", "总部"};
+    QTest::newRow("and") << QStringList{"0;ID;2;2;", "0;MC;11;销;"} << QStringList{"仓储部", "行政部"};
+    QTest::newRow("(A and B) or C") << QStringList{"0;ID;0;2;", "0;MC;0;无;", "1;ID;0;5;"} << QStringList{"仓储部"};
+    QTest::newRow("boolean") << QStringList{"0;ZT;0;False;", "0;ID;4;3;"} << QStringList{"财务部", "总部"};
+    QTest::newRow("quote text") << QStringList{"0;MC;0;x' or '1'='1;"} << QStringList{};
+    QTest::newRow("wildcards") << QStringList{"0;MC;10;%_;"} << QStringList{};
+}
+
+void BaseDataWindowsTest::filterConditions()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, names);
+    TDepartFrm *window = openDepartments();
+    ClientDataSet &ds = *window->dataSet();
+    QStringList accepted;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (kingfilter::accepts(ds, lines))
+            accepted.append(ds.fieldByName(QStringLiteral("MC"))->asString());
+    accepted.sort();
+    names.sort();
+    QCOMPARE(accepted, names);
+    window->close();
+}
+
+void BaseDataWindowsTest::filterDialogIsRemembered()
+{
+    TDepartFrm *window = openDepartments();
+    ClientDataSet &ds = *window->dataSet();
+    const int all = ds.recordCount();
+    testing::ModalDriver driver;
+    driver.next<TKingFilter>(QStringLiteral("KingFilter"), [](TKingFilter *dialog) {
+        dialog->fieldBox()->setCurrentIndex(1); // 部门名称
+        dialog->operatorBox()->setCurrentIndex(dialog->operatorBox()->findText(QStringLiteral("包含")));
+        dialog->valueBox()->setCurrentText(QStringLiteral("售"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
+        QCOMPARE(dialog->conditionList()->item(0)->text(), QStringLiteral("部门名称 包含 售 ;"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    window->aFilter->trigger();
+    QVERIFY(driver.failures().isEmpty());
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("MC"))->asString(), QStringLiteral("销售部"));
+
+    // Opened again the condition is there; cancelling shows every row.
+    driver.next<TKingFilter>(QStringLiteral("KingFilter"), [](TKingFilter *dialog) {
+        QCOMPARE(dialog->conditionList()->count(), 1);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    window->aFilter->trigger();
+    QVERIFY(driver.failures().isEmpty());
+    QCOMPARE(ds.recordCount(), all);
+    QCOMPARE(kingfilter::conditions(kingfilter::storeName(ds)).size(), 1);
+    window->close();
+}
+
+QTEST_MAIN(BaseDataWindowsTest)
+#include "tst_base_data_windows.moc"

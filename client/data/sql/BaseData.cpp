@@ -1,0 +1,38 @@
+#include "client/data/sql/BaseData.h"
+
+#include "client/data/SqlText.h"
+
+namespace lm::client::sql {
+
+const Statement<QString, QString, QString> catalogueValueRows{
+    {.name = "重复检查：资料字段"},
+    [](const QString &table, const QString &column, const QString &text) {
+        return QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+               + column + QStringLiteral(" = ") + SqlText::quote(text);
+    },
+    {{QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("总部")},
+     {QStringLiteral("ZH"), QStringLiteral("MC"), QStringLiteral("x' or '1'='1")},
+     {QStringLiteral("SFKFS"), QStringLiteral("MC"), QStringLiteral("%_")}}};
+
+const Statement<qint64> departmentsWithCode{
+    {.name = "重复检查：部门代码"},
+    [](qint64 id) { return QStringLiteral("select ID from BM where ID = ") + QString::number(id); },
+    {1, 999}};
+
+const Statement<qint64> itemTypesWithCode{
+    {.name = "重复检查：货品类别代码"},
+    [](qint64 code) { return QStringLiteral("select ItemType from Pub_ItemType where ItemType = ") + QString::number(code); },
+    {1, 999}};
+
+const Statement<QString> projectEntriesNamed{
+    {.name = "重复检查：选项名称"},
+    [](const QString &name) {
+        return QStringLiteral("select ItemType, TypeName from Pub_Project where TypeName = ") + SqlText::quote(name);
+    },
+    {QStringLiteral("个"), QStringLiteral("x' or '1'='1")}};
+
+const Statement<> nextProjectCode{
+    {.name = "选项基本资料：下一代码"},
+    [] { return QStringLiteral("select coalesce(max(ItemType), 0) + 1 from Pub_Project"); }};
+
+} // namespace lm::client::sql

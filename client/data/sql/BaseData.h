@@ -1,0 +1,22 @@
+#pragma once
+
+#include "client/data/sql/Statement.h"
+
+// The statements of the catalogue windows: duplicate checks before a new row is saved and the
+// next code of the code lists. Typed text reaches them quoted; table and column names are the
+// windows' own constants.
+namespace lm::client::sql {
+
+// The column of every row of the table whose column equals the text (quoted).
+// Arguments: table, column, text.
+extern const Statement<QString, QString, QString> catalogueValueRows;
+// The department with this code (ID).
+extern const Statement<qint64> departmentsWithCode;
+// The item category with this code (ItemType).
+extern const Statement<qint64> itemTypesWithCode;
+// The code-list entries with this name (ItemType, TypeName).
+extern const Statement<QString> projectEntriesNamed;
+// The next code of the code lists: the largest ItemType + 1, 1 when there is none.
+extern const Statement<> nextProjectCode;
+
+} // namespace lm::client::sql
