@@ -287,6 +287,14 @@ wait_gone "$w"
 for _ in $(seq 50); do [ -f "$ROOT/Server/data/003/LmData.mdb" ] && break; sleep 0.1; done
 [ -f "$ROOT/Server/data/003/LmData.mdb" ] || die "account set 003 was not restored"
 
+echo "Departments"
+main_menu 1 0 >/dev/null
+keys Return
+sleep 1.5
+shot departments "$MAIN"
+keys Escape
+sleep 0.5
+
 echo "Calendar"
 main_menu 4 0 >/dev/null
 keys Return

@@ -4,7 +4,8 @@ namespace lm {
 
 // Before the application object exists: Chinese (China) becomes the locale of dates for the
 // system locale too (LC_TIME), which Qt's own views format dates with (the file dialog's
-// "修改日期" column shows "2024/12/13 05:07", not "13 Dec").
+// "修改日期" column shows "2024/12/13 05:07", not "13 Dec"). The C library's character set stays
+// the environment's even where no Chinese locale is installed.
 void prepareChineseLocale();
 
 // After the application object exists: makes Chinese (China) the process's default locale,

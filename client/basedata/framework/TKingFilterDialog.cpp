@@ -154,16 +154,12 @@ bool accepts(const ClientDataSet &dataSet, const QStringList &lines)
     bool result = true;
     for (int i = 0; i < lines.size(); ++i) {
         const QStringList parts = lines.at(i).split(QLatin1Char(';'));
-        if (i == 0) {
+        if (i == 0)
             result = lineAccepts(dataSet, parts);
-            continue;
-        }
-        const QString link = parts.value(0);
-        if (link == QLatin1String("0") && !result)
-            return false;
-        if (link == QLatin1String("1") && result)
-            return true;
-        result = lineAccepts(dataSet, parts);
+        else if (parts.value(0) == QLatin1String("1"))
+            result = result || lineAccepts(dataSet, parts);
+        else
+            result = result && lineAccepts(dataSet, parts);
     }
     return result;
 }

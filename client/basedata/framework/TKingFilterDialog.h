@@ -31,7 +31,8 @@ QList<int> operatorsFor(FieldType type);
 QString storeName(const ClientDataSet &dataSet);
 QStringList conditions(const QString &storeName);
 void setConditions(const QString &storeName, const QStringList &lines);
-// Whether the current (or filtered) row of the dataset passes the lines, left to right.
+// Whether the current (or filtered) row of the dataset passes the lines, joined left to right:
+// A, 并且 B, 或者 C is (A and B) or C.
 bool accepts(const ClientDataSet &dataSet, const QStringList &lines);
 // Whether a value text can be compared with a field of this type.
 bool valueFits(FieldType type, const QString &value);

@@ -201,6 +201,7 @@ void TTreeModelFrm::setUp(const Setup &setup)
     m_tree->setKeyField(setup.keyField);
     m_tree->setDisplayFields(setup.textField);
     m_tree->setSortField(setup.textField);
+    m_tree->setDataSource(m_source);
     // The parent's name is shown and set here; the server keeps only the parent's code.
     m_dataSet->setFieldSetup([labels = setup.labels](ClientDataSet &ds) {
         for (const auto &[name, label] : labels)

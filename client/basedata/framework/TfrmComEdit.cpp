@@ -233,6 +233,9 @@ bool TfrmComEdit::saveChanges()
 void TfrmComEdit::SaveRecord(const QString &flag)
 {
     ClientDataSet &ds = *EditDataSet;
+    // The rule reads what the controls hold.
+    if (ds.isEditing())
+        ds.updateRecord();
     if (ds.isInserting() && IsDuplicate())
         return;
     {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <clocale>
+
 // Qt's own dialogs in Chinese once the client's locale is installed: the translation from
 // Qt's translations folder, and Chinese (China) as the default locale for dates.
 class ChineseLocaleTest : public QObject
@@ -25,6 +27,13 @@ private slots:
         // Qt's file dialog formats its dates with the system locale.
         QCOMPARE(QLocale::system().toString(QDateTime(QDate(2024, 12, 13), QTime(5, 7)), QLocale::ShortFormat),
                  QStringLiteral("2024/12/13 05:07"));
+    }
+
+    // No zh_CN.UTF-8 needs to be installed: the C library keeps the environment's UTF-8, with
+    // which window titles reach the window system as they are.
+    void characterSetStaysTheEnvironments()
+    {
+        QCOMPARE(QByteArray(std::setlocale(LC_CTYPE, nullptr)), QByteArray("C.UTF-8"));
     }
 
     void messageBoxButtons_data()
@@ -62,6 +71,10 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // A UTF-8 environment, whatever the machine running the test has.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_CTYPE");
+    qputenv("LANG", "C.UTF-8");
     lm::prepareChineseLocale();
     QApplication app(argc, argv);
     ChineseLocaleTest test;

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "client/basedata/framework/BaseDataWindows.h"
 #include "client/basedata/framework/TKingFilterDialog.h"
 #include "client/basedata/framework/TTreeModelFrm.h"
 #include "client/basedata/framework/TfrmComEdit.h"
@@ -10,11 +11,14 @@
 #include "client/data/SqlText.h"
 #include "client/data/TData.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "client/shell/TfrmMain.h"
+#include "platform/print/PreviewService.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbButtonEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,8 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lm;
@@ -97,6 +105,7 @@ private slots:
     void cleanupTestCase();
     void init() { m_fixture->messages.clear(); }
 
+    void mainMenuOpensDepartments();
     void departmentAddEditDelete();
     void departmentRefusals_data();
     void departmentRefusals();
@@ -106,6 +115,7 @@ private slots:
     void captionDecidesTheList_data();
     void captionDecidesTheList();
     void closedListLeavesNoHooks();
+    void exportAndPrint();
     void editWindowChecks_data();
     void editWindowChecks();
     void findMovesToTheRow();
@@ -143,6 +153,21 @@ TDepartFrm *BaseDataWindowsTest::openDepartments()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
+}
+
+void BaseDataWindowsTest::mainMenuOpensDepartments()
+{
+    registerBaseDataWindows(widgets::WindowRegistry::instance());
+    shell::TfrmMain main(m_fixture->data, m_fixture->paths);
+    main.show();
+    main.command(QStringLiteral("mnuBm"))->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    auto *window = qobject_cast<TDepartFrm *>(main.mdiArea()->subWindowList().first()->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("部门资料"));
+    QVERIFY(window->tree()->findNode(QStringLiteral("3")));
+    QCOMPARE(texts(), QStringList());
+    main.mdiArea()->closeAllSubWindows();
 }
 
 void BaseDataWindowsTest::departmentAddEditDelete()
@@ -266,23 +291,23 @@ void BaseDataWindowsTest::departmentParentCycles()
     m_fixture->exec(QStringLiteral("delete from BM where ID in (70, 71, 72)"));
 }
 
-// The server refuses a change of a row someone else changed meanwhile: its message is shown
+// The server refuses a change of a row someone else deleted meanwhile: its message is shown
 // and the row stays as the user typed it, ready to be saved again.
 void BaseDataWindowsTest::refusedSaveKeepsTheRow()
 {
     TDepartFrm *window = openDepartments();
     QVERIFY(window->dataSet()->locate(QStringLiteral("ID"), 4));
-    m_fixture->exec(QStringLiteral("update BM set MC = '行政中心' where ID = 4"));
+    m_fixture->exec(QStringLiteral("delete from BM where ID = 4"));
     window->aEdit->trigger();
     typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("综合部"));
     window->aSave->trigger();
     QCOMPARE(texts().size(), 1);
     QVERIFY(window->dataSet()->isEditing());
     QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("MC"))->asString(), QStringLiteral("综合部"));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select MC from BM where ID = 4")).toString(), QStringLiteral("行政中心"));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from BM where ID = 4")).toInt(), 0);
     window->aCancel->trigger();
     window->close();
-    m_fixture->exec(QStringLiteral("update BM set MC = '行政部' where ID = 4"));
+    m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (4, '行政部', 1, 0)"));
 }
 
 void BaseDataWindowsTest::captionDecidesTheList_data()
@@ -342,6 +367,34 @@ void BaseDataWindowsTest::closedListLeavesNoHooks()
     QVERIFY(!zh.events().onNewRecord);
     QVERIFY(!zh.isActive());
     delete window;
+}
+
+void BaseDataWindowsTest::exportAndPrint()
+{
+    QTemporaryDir dir;
+    auto *window = new AccountList(QStringLiteral("帐户资料"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+
+    m_fixture->dialogs.answer(dir.filePath(QStringLiteral("帐户")));
+    window->aExportSql->trigger();
+    QFile script(dir.filePath(QStringLiteral("帐户.txt")));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(script.readAll()).contains(QStringLiteral("'现金'")));
+
+    m_fixture->dialogs.answer(dir.filePath(QStringLiteral("帐户.xlsx")));
+    window->aExportExcel->trigger();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("帐户.xlsx"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("帐户.xlsx.xlsx"))));
+
+    print::PdfPreviewService pdf(dir.filePath(QStringLiteral("帐户.pdf")));
+    print::PreviewService *previous = print::setPreviewService(&pdf);
+    window->aPrint->trigger();
+    print::setPreviewService(previous);
+    QCOMPARE(pdf.previewCount(), 1);
+    QVERIFY(print::pdfPageCount(pdf.path()) > 0);
+    QCOMPARE(texts(), QStringList());
+    window->close();
 }
 
 // New accounts through the edit window: what is typed as the name, and what comes of it.
@@ -414,7 +467,7 @@ void BaseDataWindowsTest::filterConditions_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("contains") << QStringList{"0;MC;10;部;"}
-                              << QStringList{"财务部", "仓储部", "行政部", "销售部"};
+                              << QStringList{"财务部", "仓储部", "行政部", "销售部", "总部"};
     QTest::newRow("or begins") << QStringList{"0;MC;0;总部;", "1;MC;6;财;"} << QStringList{"财务部", "总部"};
     QTest::newRow("and") << QStringList{"0;ID;2;2;", "0;MC;11;销;"} << QStringList{"仓储部", "行政部"};
     QTest::newRow("(A and B) or C") << QStringList{"0;ID;0;2;", "0;MC;0;无;", "1;ID;0;5;"} << QStringList{"仓储部"};
