@@ -68,6 +68,7 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${LM_PACKAGING_DIR}/server/postinst
   ${LM_PACKAGING_DIR}/server/prerm
   ${LM_PACKAGING_DIR}/server/postrm
+  ${LM_PACKAGING_DIR}/server/config
   ${LM_PACKAGING_DIR}/server/templates)
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME lanmu-client)

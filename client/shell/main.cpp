@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     const QString root = parser.isSet(rootOption)
                              ? parser.value(rootOption)
                              : client::ClientPaths::defaultInstallRoot(QCoreApplication::applicationDirPath());
-    const client::ClientPaths paths(root);
+    const client::ClientPaths paths(root, client::ClientPaths::installedSharedDir(QCoreApplication::applicationDirPath()));
     client::setClientPaths(paths);
     QDir().mkpath(paths.clientDir());
 

@@ -1,6 +1,7 @@
 # Runs cpack on the build folder, then checks the two packages with dpkg-deb.
 # Arguments: CPACK, DPKG_DEB (empty when missing), SYSTEMD_ANALYZE (may be empty), BUILD_DIR,
 # WORK_DIR, VERSION.
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT DPKG_DEB)
   message("SKIPPED: dpkg-deb is not installed, so the Debian packages cannot be checked "
@@ -27,6 +28,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 run(ignored ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR})
+# The staging copies cpack leaves behind are as large as the programs.
+file(REMOVE_RECURSE ${WORK_DIR}/_CPack_Packages)
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 
@@ -35,7 +38,7 @@ set(server_files
   ./usr/bin/LmServer ./usr/bin/lmsql ./usr/bin/lmmkroot
   ./lib/systemd/system/lanmu-server.service
   ./usr/share/doc/lanmu-server/copyright ./usr/share/doc/lanmu-server/changelog.gz)
-set(server_control postinst prerm postrm templates md5sums)
+set(server_control postinst prerm postrm config templates md5sums)
 set(server_depends libqt6core6 libqt6network6 libsqlite3-0 "libicu[0-9]+" adduser debconf init-system-helpers)
 set(server_absent ./usr/bin/LmClient ./usr/share/lanmu/help/index.html)
 
@@ -66,7 +69,7 @@ foreach(component server client)
   endforeach()
   run(info ${DPKG_DEB} --info ${deb})
   foreach(member IN LISTS ${component}_control)
-    check("lanmu-${component} has no control member ${member}" info MATCHES " ${member}\n")
+    check("lanmu-${component} has no control member ${member}" info MATCHES " ${member}[ \n]")
   endforeach()
 
   run(contents ${DPKG_DEB} --contents ${deb})
@@ -127,11 +130,14 @@ if(EXISTS ${unit})
   check("the unit does not run as the lanmu user" service MATCHES "\nUser=lanmu\n")
   check("the unit does not restart the server after a crash" service MATCHES "\nRestart=on-failure\n")
   if(SYSTEMD_ANALYZE)
-    # Checked inside the unpacked package, so that the program it names is the packaged one.
-    execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --man=no --root=${WORK_DIR}/server
-                            /lib/systemd/system/lanmu-server.service
+    # A copy that starts the unpacked program, so that systemd-analyze also finds it runnable;
+    # a line it does not know is only a warning, so any message counts as a refusal.
+    string(REPLACE "/usr/bin/LmServer" "${WORK_DIR}/server/usr/bin/LmServer" copy "${service}")
+    file(WRITE ${WORK_DIR}/verify/lanmu-server.service "${copy}")
+    execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --man=no ${WORK_DIR}/verify/lanmu-server.service
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    check("systemd-analyze verify refuses the unit:\n${out}${err}" status EQUAL 0)
+    string(LENGTH "${out}${err}" said)
+    check("systemd-analyze verify refuses the unit:\n${out}${err}" status EQUAL 0 AND said EQUAL 0)
   else()
     message("systemd-analyze is not installed: the unit's syntax was not verified.")
   endif()

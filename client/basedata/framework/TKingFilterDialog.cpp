@@ -37,7 +37,7 @@ bool isIntegerKind(FieldType type)
 bool readBool(const QString &text)
 {
     const QString t = text.trimmed().toLower();
-    return !(t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("否"));
+    return !(t == QLatin1String("false") || t == QLatin1String("0") || t == QStringLiteral("否"));
 }
 
 // The difference of the field's value and the value text: 0 equal, <0 less, >0 more.

@@ -2,6 +2,7 @@
 
 #include "client/basedata/framework/ApplyChanges.h"
 #include "client/basedata/framework/GridTools.h"
+#include "client/basedata/framework/TSearchModalFrm.h"
 #include "client/basedata/framework/TstDBTree.h"
 #include "client/data/AppContext.h"
 #include "client/data/TData.h"
@@ -15,8 +16,6 @@
 #include "platform/widgets/Messages.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,37 +37,6 @@ namespace {
 
 const QString kParentCode = QStringLiteral("ParentCode");
 const QString kParentName = QStringLiteral("ParentName");
-
-// The tree picker for the parent box: the catalogue's tree in a small dialog. Returns whether
-// a node was chosen, with its key and text.
-bool pickTreeNode(QWidget *parent, DataSource *source, const TstDBTree &model, QString &key, QString &text)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmTreeSelect"));
-    dialog.setWindowTitle(QStringLiteral("选择上级"));
-    auto *tree = new TstDBTree(&dialog);
-    tree->setObjectName(QStringLiteral("stDBTree"));
-    tree->setKeyField(model.keyField());
-    tree->setUpKeyField(model.upKeyField());
-    tree->setDisplayFields(model.displayFields());
-    tree->setOptions(TstDBTree::stRootNode);
-    tree->setDataSource(source);
-    tree->rebuild();
-    tree->expandAll();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(tree);
-    layout->addWidget(buttons);
-    dialog.resize(300, 400);
-    if (dialog.exec() != QDialog::Accepted || !tree->currentItem())
-        return false;
-    key = tree->nodeKey(tree->currentItem());
-    text = key.isEmpty() ? QString() : tree->currentItem()->text(0);
-    return true;
-}
 
 } // namespace
 
@@ -495,7 +463,7 @@ void TTreeModelFrm::setParentRow(const QString &key, const QString &text)
 void TTreeModelFrm::pickParent()
 {
     QString key, text;
-    if (pickTreeNode(this, m_source, *m_tree, key, text))
+    if (TSearchModalFrm::pick(this, m_setup.pickerKind, key, text))
         setParentRow(key, text);
 }
 

@@ -78,6 +78,8 @@ protected:
         bool parentFromNode = true;
         // Display labels of the fields (the grid's titles).
         QList<QPair<QString, QString>> labels;
+        // The tree picker's kind for the parent box ("Depart", "ItemType", "pub_Project").
+        QString pickerKind;
     };
     // Called by the subclass's constructor, after which it adds its detail controls.
     void setUp(const Setup &setup);

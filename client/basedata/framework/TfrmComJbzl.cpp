@@ -168,6 +168,20 @@ void TfrmComJbzl::buildLayout()
     layout->addWidget(m_tabs);
 }
 
+ClientDataSet *TfrmComJbzl::treeDataSet()
+{
+    if (!m_treeDataSet) {
+        m_treeDataSet = new ClientDataSet(this);
+        m_treeDataSet->setObjectName(QStringLiteral("cdsTree"));
+        m_treeDataSet->setDataService(&Data().service());
+        m_treeDataSet->setProviderName(QStringLiteral("pItemType"));
+        m_treeDataSet->setPacketSize(-1);
+        m_treeSource->setDataSet(m_treeDataSet);
+        m_tree->setDataSource(m_treeSource);
+    }
+    return m_treeDataSet;
+}
+
 void TfrmComJbzl::setListSource(DataSource *source)
 {
     m_grid->setDataSource(source);
@@ -457,8 +471,8 @@ void TfrmComJbzl::FormClose()
     if (ListDataSet)
         ListDataSet->close();
     ListDataSet = nullptr;
-    if (ClientDataSet *treeData = m_tree->dataSet())
-        treeData->close();
+    if (m_treeDataSet)
+        m_treeDataSet->close();
 }
 
 TfrmComLbzl::TfrmComLbzl(QWidget *parent)

@@ -59,6 +59,9 @@ public:
 
     widgets::DbGrid *grid() const { return m_grid; }
     TstDBTree *tree() const { return m_tree; }
+    // The tree panel's dataset (provider "pItemType" unless SetTreeParam changes it), made on
+    // first use and bound to the tree; closed when the window closes.
+    ClientDataSet *treeDataSet();
     QWidget *treePanel() const { return m_treePanel; }
     QTabBar *statusTabs() const { return m_tabs; }
     QLabel *banner() const { return m_bannerLabel; }
@@ -130,6 +133,7 @@ private:
     QMenu *m_exportMenu;
     QMenu *m_popup;
     DataSource *m_treeSource;
+    ClientDataSet *m_treeDataSet = nullptr;
     DataSetEvents m_savedHooks;
     bool m_created = false;
     bool m_hooked = false;

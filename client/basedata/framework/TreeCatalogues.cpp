@@ -58,7 +58,8 @@ TDepartFrm::TDepartFrm(QWidget *parent)
            .referenceCode = QStringLiteral("DEPT"),
            .typedKey = true,
            .parentFromNode = false,
-           .labels = {{QStringLiteral("ID"), QStringLiteral("部门代码")}, {QStringLiteral("MC"), QStringLiteral("部门名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级部门")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}}});
+           .labels = {{QStringLiteral("ID"), QStringLiteral("部门代码")}, {QStringLiteral("MC"), QStringLiteral("部门名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级部门")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}},
+           .pickerKind = QStringLiteral("Depart")});
     // The data module's department dataset has no command text of its own: the provider's.
     dataSet()->setCommandText(Data().dataSet(QStringLiteral("Bm")).commandText());
     grid()->dataSetModel()->setColumnFields(
@@ -88,7 +89,8 @@ TItemTypeFrm::TItemTypeFrm(QWidget *parent)
            .referenceCode = QStringLiteral("ItemType"),
            .typedKey = true,
            .parentFromNode = true,
-           .labels = {{QStringLiteral("ItemType"), QStringLiteral("类型代码")}, {QStringLiteral("TypeName"), QStringLiteral("类型名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级类型")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}}});
+           .labels = {{QStringLiteral("ItemType"), QStringLiteral("类型代码")}, {QStringLiteral("TypeName"), QStringLiteral("类型名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级类型")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}},
+           .pickerKind = QStringLiteral("ItemType")});
     grid()->dataSetModel()->setColumnFields(
         {QStringLiteral("ItemType"), QStringLiteral("TypeName"), QStringLiteral("ParentName"), QStringLiteral("ZT")});
     addCodeBox(QStringLiteral("类型代码"));
@@ -116,7 +118,8 @@ TPub_ProjectFrm::TPub_ProjectFrm(QWidget *parent)
            .referenceCode = {},
            .typedKey = false,
            .parentFromNode = true,
-           .labels = {{QStringLiteral("ItemType"), QStringLiteral("代码")}, {QStringLiteral("TypeName"), QStringLiteral("名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级")}}});
+           .labels = {{QStringLiteral("ItemType"), QStringLiteral("代码")}, {QStringLiteral("TypeName"), QStringLiteral("名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级")}},
+           .pickerKind = QStringLiteral("pub_Project")});
     grid()->dataSetModel()->setColumnFields(
         {QStringLiteral("ItemType"), QStringLiteral("TypeName"), QStringLiteral("ParentName")});
     addTextBox(QStringLiteral("名    称"));

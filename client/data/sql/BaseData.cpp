@@ -35,4 +35,25 @@ const Statement<> nextProjectCode{
     {.name = "选项基本资料：下一代码"},
     [] { return QStringLiteral("select coalesce(max(ItemType), 0) + 1 from Pub_Project"); }};
 
+const Statement<QString> incomeExpenseCategoryChoices{
+    {.name = "选择收支类别", .provider = "pSrzclb"},
+    [](const QString &condition) {
+        return QStringLiteral("select SRZCLB.*, CASE WHEN SRZCLB.SRL <> 0 THEN '收入类' ELSE '支出类' END as aSRL "
+                              "from SRZCLB where 1=1")
+               + condition + QStringLiteral(" order by SRZCLB.BH");
+    },
+    {QString(), QStringLiteral(" and SRZCLB.SRL = 0"), QStringLiteral(" and SRZCLB.MC LIKE '%x'' or ''1''=''1%'")}};
+
+const Statement<> warehouseChoices{
+    {.name = "多选：仓库"},
+    [] { return QStringLiteral("select ID as id, MC as mc from CK order by ID"); }};
+
+const Statement<> customerChoices{
+    {.name = "多选：客户"},
+    [] { return QStringLiteral("select ID as id, MC as mc from KH order by ID"); }};
+
+const Statement<> supplierChoices{
+    {.name = "多选：供应商"},
+    [] { return QStringLiteral("select ID as id, MC as mc from GYS order by ID"); }};
+
 } // namespace lm::client::sql

@@ -18,5 +18,12 @@ extern const Statement<qint64> itemTypesWithCode;
 extern const Statement<QString> projectEntriesNamed;
 // The next code of the code lists: the largest ItemType + 1, 1 when there is none.
 extern const Statement<> nextProjectCode;
+// The income and expense categories of the category picker, with the picker's condition
+// (" and ..." pieces whose typed values are quoted, or nothing).
+extern const Statement<QString> incomeExpenseCategoryChoices;
+// The choices of the multi-select dialog (id, mc), by ID.
+extern const Statement<> warehouseChoices;
+extern const Statement<> customerChoices;
+extern const Statement<> supplierChoices;
 
 } // namespace lm::client::sql

@@ -2,8 +2,11 @@
 
 #include "client/basedata/framework/BaseDataWindows.h"
 #include "client/basedata/framework/TKingFilterDialog.h"
+#include "client/basedata/framework/TMultiSelectFrm.h"
+#include "client/basedata/framework/TSearchModalFrm.h"
 #include "client/basedata/framework/TTreeModelFrm.h"
 #include "client/basedata/framework/TfrmComEdit.h"
+#include "client/basedata/framework/TfrmComHelp.h"
 #include "client/basedata/framework/TfrmComJbzl.h"
 #include "client/basedata/framework/TfrmFindPublic.h"
 #include "client/basedata/framework/TreeCatalogues.h"
@@ -53,6 +56,22 @@ public:
     }
 };
 
+// A list with the category tree panel, recording what the tree asks for.
+class TreeList : public AccountList
+{
+public:
+    TreeList() : AccountList(QStringLiteral("帐户资料")) {}
+
+    void SetTreeParam() override
+    {
+        treePanel()->show();
+        treeDataSet()->open();
+    }
+    void FilterByTreeNode(bool wholeTree) override { asked.append(wholeTree); }
+
+    QList<bool> asked;
+};
+
 // An edit window over the same accounts: the name is required and must be new.
 class AccountEdit : public TfrmComEdit
 {
@@ -77,6 +96,21 @@ public:
     {
         setTextDuplicateRule(QStringLiteral("帐户名称"), QStringLiteral("ZH"), QStringLiteral("MC"),
                              EditDataSet->fieldByName(QStringLiteral("MC"))->asString());
+    }
+};
+
+// A picker kind over the categories, listing through the data module's Tmp.
+class CategoryPicker : public TfrmComHelp
+{
+public:
+    CategoryPicker() { setPickerSource(&Data().dataSource(QStringLiteral("Tmp"))); }
+
+    void OpenData() override
+    {
+        PickerDataSet->close();
+        PickerDataSet->setCommandText(QStringLiteral("select ID, BH, MC from SRZCLB where 1=1") + FilterText
+                                      + QStringLiteral(" order by BH"));
+        PickerDataSet->open();
     }
 };
 
@@ -112,9 +146,12 @@ private slots:
     void departmentReferencedIsKept();
     void departmentParentCycles();
     void refusedSaveKeepsTheRow();
+    void itemCategoryUnderSelectedNode();
+    void codeListRules();
     void captionDecidesTheList_data();
     void captionDecidesTheList();
     void closedListLeavesNoHooks();
+    void treePanelAsksByNode();
     void exportAndPrint();
     void editWindowChecks_data();
     void editWindowChecks();
@@ -122,6 +159,11 @@ private slots:
     void filterConditions_data();
     void filterConditions();
     void filterDialogIsRemembered();
+    void treePickerReturnsTheNode();
+    void multiSelectChecks();
+    void pickerFilterBoxes_data();
+    void pickerFilterBoxes();
+    void categoryPickerWritesTheCode();
 
 private:
     TDepartFrm *openDepartments();
@@ -140,6 +182,8 @@ void BaseDataWindowsTest::initTestCase()
     // A warehouse belongs to 2, so 2 is referenced.
     m_fixture->exec(QStringLiteral("insert into CK (ID, XH, MC, F1) values (1, 1, '主仓库', 2)"));
     m_fixture->exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 5000, 0)"));
+    for (const char *row : {"1, '101', '销售收入', 1", "2, '102', '服务收入', 1", "3, '201', '办公费', 0"})
+        m_fixture->exec(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (%1)").arg(QString::fromUtf8(row)));
 }
 
 void BaseDataWindowsTest::cleanupTestCase()
@@ -310,6 +354,69 @@ void BaseDataWindowsTest::refusedSaveKeepsTheRow()
     m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (4, '行政部', 1, 0)"));
 }
 
+void BaseDataWindowsTest::itemCategoryUnderSelectedNode()
+{
+    m_fixture->exec(QStringLiteral("insert into Pub_ItemType (ItemType, TypeName, ParentCode, ZT) values (1, '原料', 0, 0)"));
+    auto *window = new TItemTypeFrm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("1")));
+    window->aNew->trigger();
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("ParentCode"))->asString(), QStringLiteral("1"));
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("ParentName"))->asString(), QStringLiteral("原料"));
+    typeInto(window->codeBox(), QStringLiteral("1"));
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("钢材"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("已有同名类型代码，请重新设置类型代码")});
+    typeInto(window->codeBox(), QStringLiteral("2"));
+    window->aSave->trigger();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from Pub_ItemType where ItemType = 2")).toInt(), 1);
+    QCOMPARE(window->tree()->nodeKey(window->tree()->findNode(QStringLiteral("2"))->parent()), QStringLiteral("1"));
+    window->close();
+    m_fixture->exec(QStringLiteral("delete from Pub_ItemType"));
+}
+
+void BaseDataWindowsTest::codeListRules()
+{
+    // A group (计量单位) holding a list (单位) holding one entry.
+    m_fixture->exec(QStringLiteral("delete from Pub_Project"));
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (1, '计量单位', 0, 0)"));
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (2, '单位', 1, 0)"));
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (3, '个', 2, 0)"));
+    auto *window = new TPub_ProjectFrm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QCOMPARE(window->tree()->currentItem(), window->tree()->rootNode());
+    window->aNew->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("请先在左边选择基本信息类别！")});
+    QVERIFY(!window->dataSet()->isEditing());
+
+    m_fixture->messages.clear();
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("2")));
+    window->aNew->trigger();
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("ItemType"))->asInteger(), 4);
+    auto *name = window->findChild<widgets::DbEdit *>(QStringLiteral("edtName"));
+    typeInto(name, QStringLiteral("个"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("已有同名，请重新设置名称")});
+    typeInto(name, QStringLiteral("箱"));
+    window->aSave->trigger();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from Pub_Project where TypeName = '箱'")).toInt(), 2);
+
+    // Renaming an entry to a new name is accepted; to another entry's name refused.
+    QVERIFY(window->dataSet()->locate(QStringLiteral("ItemType"), 3));
+    window->aEdit->trigger();
+    typeInto(name, QStringLiteral("件"));
+    window->aSave->trigger();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select TypeName from Pub_Project where ItemType = 3")).toString(), QStringLiteral("件"));
+    m_fixture->messages.clear();
+    typeInto(name, QStringLiteral("箱"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("已有同名，请重新设置名称")});
+    window->aCancel->trigger();
+    window->close();
+}
+
 void BaseDataWindowsTest::captionDecidesTheList_data()
 {
     QTest::addColumn<QString>("caption");
@@ -367,6 +474,24 @@ void BaseDataWindowsTest::closedListLeavesNoHooks()
     QVERIFY(!zh.events().onNewRecord);
     QVERIFY(!zh.isActive());
     delete window;
+}
+
+void BaseDataWindowsTest::treePanelAsksByNode()
+{
+    m_fixture->exec(QStringLiteral("insert into Pub_ItemType (ItemType, TypeName, ParentCode, ZT) values (1, '原料', 0, 0)"));
+    m_fixture->exec(QStringLiteral("insert into Pub_ItemType (ItemType, TypeName, ParentCode, ZT) values (2, '钢材', 1, 0)"));
+    TreeList window;
+    window.show();
+    TstDBTree *tree = window.tree();
+    QVERIFY(tree->findNode(QStringLiteral("2")));
+    tree->setCurrentItem(tree->rootNode());
+    emit tree->nodeClicked(QString());
+    tree->setCurrentItem(tree->findNode(QStringLiteral("2")));
+    emit tree->nodeClicked(QStringLiteral("2"));
+    QCOMPARE(window.asked, (QList<bool>{true, false}));
+    window.close();
+    QVERIFY(!window.treeDataSet()->isActive());
+    m_fixture->exec(QStringLiteral("delete from Pub_ItemType"));
 }
 
 void BaseDataWindowsTest::exportAndPrint()
@@ -521,6 +646,121 @@ void BaseDataWindowsTest::filterDialogIsRemembered()
     QCOMPARE(ds.recordCount(), all);
     QCOMPARE(kingfilter::conditions(kingfilter::storeName(ds)).size(), 1);
     window->close();
+}
+
+void BaseDataWindowsTest::treePickerReturnsTheNode()
+{
+    // Nothing chosen: the root, OK with an empty key.
+    testing::ModalDriver driver;
+    driver.next<TSearchModalFrm>(QStringLiteral("SearchModalFrm"), [](TSearchModalFrm *picker) {
+        QCOMPARE(picker->windowTitle(), QStringLiteral("选择上级部门"));
+        QCOMPARE(picker->tree()->currentItem(), picker->tree()->rootNode());
+        picker->okButton()->click();
+    });
+    QString key = QStringLiteral("x"), text = QStringLiteral("x");
+    QVERIFY(TSearchModalFrm::pick(nullptr, QStringLiteral("Depart"), key, text));
+    QCOMPARE(key, QString());
+    QCOMPARE(text, QString());
+    QVERIFY(!Data().dataSet(QStringLiteral("Bm")).isActive());
+
+    // The department window's parent box: the chosen node becomes the parent.
+    TDepartFrm *window = openDepartments();
+    QVERIFY(window->dataSet()->locate(QStringLiteral("ID"), 5));
+    driver.next<TSearchModalFrm>(QStringLiteral("SearchModalFrm"), [](TSearchModalFrm *picker) {
+        picker->tree()->setCurrentItem(picker->tree()->findNode(QStringLiteral("3")));
+        picker->okButton()->click();
+    });
+    emit window->parentBox()->buttonClicked();
+    QVERIFY(driver.failures().isEmpty());
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("ParentName"))->asString(), QStringLiteral("销售部"));
+    window->aSave->trigger();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from BM where ID = 5")).toInt(), 3);
+    QCOMPARE(window->tree()->nodeKey(window->tree()->findNode(QStringLiteral("5"))->parent()), QStringLiteral("3"));
+    window->close();
+    m_fixture->exec(QStringLiteral("update BM set ParentCode = 1 where ID = 5"));
+}
+
+void BaseDataWindowsTest::multiSelectChecks()
+{
+    m_fixture->exec(QStringLiteral("insert into CK (ID, XH, MC, F1) values (2, 2, '分仓库', 0)"));
+    TMultiSelectFrm dialog;
+    dialog.load(QStringLiteral("stock"), QStringLiteral("(2)"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("请选择仓库"));
+    QCOMPARE(dialog.list()->count(), 3);
+    QCOMPARE(dialog.list()->item(2)->text(), QStringLiteral("分仓库(2)"));
+    QCOMPARE(dialog.list()->item(2)->checkState(), Qt::Checked);
+    dialog.list()->item(1)->setCheckState(Qt::Checked);
+    dialog.confirm();
+    QCOMPARE(dialog.idList(), QStringLiteral("(1,2)"));
+    QCOMPARE(dialog.nameList(), QStringLiteral("主仓库,分仓库"));
+    // "所有(0)" excludes the others.
+    dialog.list()->item(0)->setCheckState(Qt::Checked);
+    QCOMPARE(dialog.list()->item(1)->checkState(), Qt::Unchecked);
+    dialog.confirm();
+    QCOMPARE(dialog.idList(), QStringLiteral("(0)"));
+    QCOMPARE(dialog.nameList(), QStringLiteral("所有"));
+    // Nothing checked: told what to choose.
+    dialog.list()->item(0)->setCheckState(Qt::Unchecked);
+    dialog.confirm();
+    QCOMPARE(texts(), QStringList{QStringLiteral("请选择仓库")});
+    m_fixture->exec(QStringLiteral("delete from CK where ID = 2"));
+}
+
+// What is typed into the picker's boxes, and the categories listed after "查找".
+void BaseDataWindowsTest::pickerFilterBoxes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("nothing") << "" << "" << QStringList{"101", "102", "201"};
+    QTest::newRow("code prefix") << "10" << "" << QStringList{"101", "102"};
+    QTest::newRow("name part") << "" << "服务" << QStringList{"102"};
+    QTest::newRow("quote") << "" << "x' or '1'='1" << QStringList{};
+    QTest::newRow("quote in code") << "1' or '1'='1" << "" << QStringList{};
+    QTest::newRow("wildcards") << "%_" << "" << QStringList{"101", "102", "201"};
+}
+
+void BaseDataWindowsTest::pickerFilterBoxes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QStringList, listed);
+    CategoryPicker picker;
+    picker.show();
+    picker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    typeInto(picker.codeFilter(), code);
+    typeInto(picker.nameFilter(), name);
+    QTest::keyClick(picker.nameFilter(), Qt::Key_Return);
+    QStringList codes;
+    for (picker.PickerDataSet->first(); !picker.PickerDataSet->eof(); picker.PickerDataSet->next())
+        codes << picker.PickerDataSet->fieldByName(QStringLiteral("BH"))->asString();
+    QCOMPARE(codes, listed);
+    QCOMPARE(picker.btnOk->isEnabled(), !listed.isEmpty());
+    QCOMPARE(texts(), QStringList());
+    picker.reject();
+}
+
+void BaseDataWindowsTest::categoryPickerWritesTheCode()
+{
+    ClientDataSet line;
+    line.addField({.name = QStringLiteral("aBH"), .type = FieldType::String, .size = 6});
+    line.createDataSet();
+    line.append();
+    line.fieldByName(QStringLiteral("aBH"))->setAsString(QStringLiteral("x"));
+    line.post();
+
+    TfrmSrzclbHelp picker;
+    picker.setWindowTitle(QStringLiteral("选择收支类别 - 支出类"));
+    picker.TargetDataSet = &line;
+    picker.TargetFields = QStringLiteral("aBH");
+    picker.SourceFields = QStringLiteral("BH");
+    picker.show();
+    QCOMPARE(picker.PickerDataSet->recordCount(), 1);
+    picker.btnOk->click();
+    QCOMPARE(line.fieldByName(QStringLiteral("aBH"))->asString(), QStringLiteral("201"));
+    QVERIFY(line.isEditing());
+    QVERIFY(!picker.PickerDataSet->isActive());
 }
 
 QTEST_MAIN(BaseDataWindowsTest)

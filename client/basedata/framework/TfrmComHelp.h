@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/widgets/Form.h"
+
+#include <QPointer>
+
+class QLineEdit;
+class QPushButton;
+
+namespace lm {
+class ClientDataSet;
+class DataSource;
+namespace widgets {
+class DbGrid;
+}
+} // namespace lm
+
+namespace lm::client {
+
+class TfrmComEdit;
+
+// The common picker: filter boxes, a grid over a dataset of the data module, and the chosen
+// row written into the caller's TargetDataSet (TargetFields from SourceFields, ";"-separated;
+// without TargetFields every target data field named like a picker field). A filter box is
+// tied to a field by its tool tip: "BH" filters BH by prefix, "%MC" filters MC by substring;
+// the typed text reaches the kind's query quoted. A kind sets the grid's data source, builds
+// its query in OpenData from FilterText, and may give an edit window in LoadEditForm.
+class TfrmComHelp : public widgets::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmComHelp(QWidget *parent = nullptr);
+    ~TfrmComHelp() override;
+
+    QPointer<TfrmComEdit> EditWindow;
+    ClientDataSet *PickerDataSet = nullptr;
+    ClientDataSet *TargetDataSet = nullptr;
+    QString TargetFields;
+    QString SourceFields;
+    QString FilterText;
+
+    widgets::DbGrid *grid() const { return m_grid; }
+    QLineEdit *codeFilter() const { return m_code; }
+    QLineEdit *nameFilter() const { return m_name; }
+    QPushButton *btnFind, *btnOk, *btnCancel, *btnNew, *btnModify, *btnDel;
+
+    // The virtual operations, in their slot order.
+    virtual void OpenDataSet();
+    virtual void OpenData() = 0;
+    virtual void SetParam() {}
+    virtual void btnDelClick();
+    virtual void FormShow();
+    virtual bool FormKeyDown(QKeyEvent *event);
+    virtual void SetFilter();
+    virtual bool SetFilter_KeyDown(QKeyEvent *event);
+    virtual QString GetFilter() { return {}; }
+    virtual void btnOkClick();
+    virtual void dsAfterOpen();
+    virtual void dsAfterScroll() {}
+    virtual void btnNewClick();
+    virtual void btnModifyClick();
+    virtual void LoadEditForm(const QString &mode);
+    virtual void DBGrid1DblClick();
+
+protected:
+    void setPickerSource(DataSource *source);
+    QList<QLineEdit *> filterBoxes() const;
+
+    bool formKeyPress(QKeyEvent *event) override;
+    void formShow() override;
+    void formClose(int result) override;
+
+private:
+    widgets::DbGrid *m_grid;
+    QLineEdit *m_code;
+    QLineEdit *m_name;
+    bool m_wasOpen = false;
+    bool m_shown = false;
+};
+
+// "选择收支类别": income and expense categories. The caption chooses the kind:
+// "选择收支类别 - 支出类" expenses, "选择收支类别" all, any other caption income.
+class TfrmSrzclbHelp : public TfrmComHelp
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSrzclbHelp(QWidget *parent = nullptr);
+
+    void SetParam() override;
+    void OpenData() override;
+};
+
+} // namespace lm::client
