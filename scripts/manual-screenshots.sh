@@ -295,6 +295,20 @@ shot departments "$MAIN"
 keys Escape
 sleep 0.5
 
+echo "Users"
+main_menu 0 2 >/dev/null
+keys Return
+sleep 1.5
+shot users "$MAIN"
+keys Escape
+sleep 0.5
+main_menu 0 3 >/dev/null
+keys Return
+w="$(wait_window '^更改密码$')"
+shot users-password "$w"
+keys Escape
+wait_gone "$w"
+
 echo "Calendar"
 main_menu 4 0 >/dev/null
 keys Return

@@ -1,6 +1,7 @@
 #include "client/basedata/framework/BaseDataWindows.h"
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
+#include "client/security/SecurityWindows.h"
 #include "client/shell/Pictures.h"
 #include "client/shell/ShellStyle.h"
 #include "client/shell/StartUp.h"
@@ -25,6 +26,7 @@ void registerWindows(widgets::WindowRegistry &registry)
 {
     registry.add(QStringLiteral("TCalendarExFrm"), [](QWidget *parent) { return new TCalendarExFrm(parent); });
     client::registerBaseDataWindows(registry);
+    client::registerSecurityWindows(registry);
 }
 
 } // namespace

@@ -12,20 +12,23 @@ ScriptedDialogs::~ScriptedDialogs()
     widgets::setFileDialogs(m_previous);
 }
 
-QString ScriptedDialogs::saveFileName(QWidget *, const widgets::FileDialogRequest &request)
+QString ScriptedDialogs::chooseSaveFileName(QWidget *, const widgets::FileDialogRequest &request,
+                                            int &chosenFilter)
 {
-    return next(request);
+    const Answer answer = next(request);
+    chosenFilter = answer.filter;
+    return answer.path;
 }
 
 QString ScriptedDialogs::openFileName(QWidget *, const widgets::FileDialogRequest &request)
 {
-    return next(request);
+    return next(request).path;
 }
 
-QString ScriptedDialogs::next(const widgets::FileDialogRequest &request)
+ScriptedDialogs::Answer ScriptedDialogs::next(const widgets::FileDialogRequest &request)
 {
     m_requests.append(request);
-    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    return m_answers.isEmpty() ? Answer{QString(), 0} : m_answers.takeFirst();
 }
 
 } // namespace lm::testing

@@ -11,21 +11,26 @@ namespace {
 class QtFileDialogs : public FileDialogs
 {
 public:
-    QString saveFileName(QWidget *parent, const FileDialogRequest &request) override
-    {
-        const QString start = request.fileName.isEmpty()
-                                  ? request.directory
-                                  : QDir(request.directory).filePath(request.fileName);
-        return QFileDialog::getSaveFileName(parent ? parent : QApplication::activeWindow(),
-                                            request.title, start, toQtFilter(request.filter),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
-    }
-
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override
     {
         return QFileDialog::getOpenFileName(parent ? parent : QApplication::activeWindow(),
                                             request.title, request.directory,
                                             toQtFilter(request.filter));
+    }
+
+protected:
+    QString chooseSaveFileName(QWidget *parent, const FileDialogRequest &request, int &chosenFilter) override
+    {
+        const QString start = request.fileName.isEmpty()
+                                  ? request.directory
+                                  : QDir(request.directory).filePath(request.fileName);
+        const QString filters = toQtFilter(request.filter);
+        QString selected;
+        const QString path = QFileDialog::getSaveFileName(parent ? parent : QApplication::activeWindow(),
+                                                          request.title, start, filters, &selected,
+                                                          QFileDialog::DontConfirmOverwrite);
+        chosenFilter = int(filters.split(QStringLiteral(";;")).indexOf(selected)) + 1;
+        return path;
     }
 };
 
@@ -38,6 +43,17 @@ QtFileDialogs &qtFileDialogs()
 FileDialogs *installed = nullptr;
 
 } // namespace
+
+QString FileDialogs::saveFileName(QWidget *parent, const FileDialogRequest &request, int *chosenFilter)
+{
+    int chosen = 0;
+    QString path = chooseSaveFileName(parent, request, chosen);
+    if (path.isEmpty())
+        chosen = 0;
+    if (chosenFilter)
+        *chosenFilter = chosen;
+    return path;
+}
 
 FileDialogs &fileDialogs()
 {

@@ -19,9 +19,14 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    // The chosen path, or an empty text when the user cancelled.
-    virtual QString saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The chosen path, or an empty text when the user cancelled. When `chosenFilter` is given it
+    // receives the chosen entry of the request's type list, numbered from 1 (0 when cancelled).
+    QString saveFileName(QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr);
     virtual QString openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+
+protected:
+    // Sets `chosenFilter` to the chosen entry (from 1) when a path is chosen.
+    virtual QString chooseSaveFileName(QWidget *parent, const FileDialogRequest &request, int &chosenFilter) = 0;
 };
 
 FileDialogs &fileDialogs();

@@ -12,8 +12,6 @@
 #include "platform/print/GridPrinter.h"
 #include "platform/sheet/GridExport.h"
 
-#include <QFileInfo>
-
 namespace lm::client {
 
 namespace {
@@ -25,18 +23,6 @@ bool hasRows(widgets::DbGrid &grid)
         return true;
     widgets::showMessage(QStringLiteral("没有数据,不能导出！"));
     return false;
-}
-
-// The save dialog does not report the type chosen, so the name's extension picks it.
-sheet::GridExportType typeOfName(const QString &chosen)
-{
-    const QString suffix = QFileInfo(chosen).suffix().toLower();
-    for (int index = 2; index <= 6; ++index) {
-        const sheet::GridExportType type = sheet::gridExportTypeAt(index);
-        if (suffix == sheet::gridExportExtension(type))
-            return type;
-    }
-    return sheet::GridExportType::Excel;
 }
 
 } // namespace
@@ -77,10 +63,11 @@ void exportGrid(QWidget *parent, widgets::DbGrid &grid, const QString &caption)
     widgets::FileDialogRequest request;
     request.fileName = caption;
     request.filter = sheet::gridExportFilter();
-    const QString chosen = widgets::fileDialogs().saveFileName(parent, request);
+    int chosenType = 0;
+    const QString chosen = widgets::fileDialogs().saveFileName(parent, request, &chosenType);
     if (chosen.isEmpty())
         return;
-    const sheet::GridExportType type = typeOfName(chosen);
+    const sheet::GridExportType type = sheet::gridExportTypeAt(chosenType);
     widgets::WaitCursor wait;
     sheet::exportGrid(*grid.model(), type, sheet::gridExportFileName(chosen, type));
 }

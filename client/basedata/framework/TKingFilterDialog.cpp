@@ -6,6 +6,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Messages.h"
+#include "platform/widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -379,6 +380,8 @@ void TKingFilterDialog::run(QWidget *parent, widgets::DbGrid &grid, ClientDataSe
         TKingFilter dialog(grid, dataSet, parent);
         confirmed = dialog.exec() == QDialog::Accepted;
     }
+    // Testing every row of a long list takes a moment.
+    widgets::WaitCursor wait;
     dataSet.setFiltered(false);
     if (confirmed && !kingfilter::conditions(name).isEmpty())
         dataSet.setFiltered(true);

@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
@@ -246,7 +248,22 @@ void TfrmComJbzl::formShow()
     if (!m_created) {
         m_created = true;
         FormShow();
+        centreInMdiArea();
     }
+}
+
+// An MDI child list opens with its frame around its own size, centred in the main window's
+// MDI area (kept inside it when larger).
+void TfrmComJbzl::centreInMdiArea()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    // The frame's hint is the window's hint plus the frame's borders and title bar.
+    frame->resize(size() + frame->sizeHint() - sizeHint());
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    const QPoint topLeft = area.center() - frame->rect().center();
+    frame->move(std::max(0, topLeft.x()), std::max(0, topLeft.y()));
 }
 
 void TfrmComJbzl::FormShow()

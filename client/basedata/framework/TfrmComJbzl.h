@@ -117,6 +117,7 @@ protected:
 
 private:
     void buildLayout();
+    void centreInMdiArea();
     QAction *action(const QString &name, const QString &text, const QKeySequence &key, void (TfrmComJbzl::*slot)());
     void statusTabChanged(int index);
     void treeClicked();

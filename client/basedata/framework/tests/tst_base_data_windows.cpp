@@ -11,6 +11,7 @@
 #include "client/basedata/framework/TfrmFindPublic.h"
 #include "client/basedata/framework/TreeCatalogues.h"
 #include "client/basedata/framework/TstDBTree.h"
+#include "client/data/AppContext.h"
 #include "client/data/SqlText.h"
 #include "client/data/TData.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -24,7 +25,9 @@
 #include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,7 +155,10 @@ private slots:
     void captionDecidesTheList();
     void closedListLeavesNoHooks();
     void treePanelAsksByNode();
+    void listOpensCentred();
     void exportAndPrint();
+    void exportTypes_data();
+    void exportTypes();
     void editWindowChecks_data();
     void editWindowChecks();
     void findMovesToTheRow();
@@ -494,6 +500,23 @@ void BaseDataWindowsTest::treePanelAsksByNode()
     m_fixture->exec(QStringLiteral("delete from Pub_ItemType"));
 }
 
+void BaseDataWindowsTest::listOpensCentred()
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    auto *list = new AccountList(QStringLiteral("帐户资料"));
+    QMdiSubWindow *frame = area.addSubWindow(list);
+    frame->show();
+    QApplication::processEvents();
+    // Two thirds of the main window's usable area, centred in the MDI area.
+    const AppContext &context = appContext();
+    QVERIFY(context.ChildWidth > 0);
+    QCOMPARE(list->size(), QSize(context.ChildWidth - context.ChildWidth / 3, context.ChildHeight - context.ChildHeight / 3));
+    QCOMPARE(frame->geometry().center(), area.viewport()->rect().center());
+    area.closeAllSubWindows();
+}
+
 void BaseDataWindowsTest::exportAndPrint()
 {
     QTemporaryDir dir;
@@ -520,6 +543,48 @@ void BaseDataWindowsTest::exportAndPrint()
     QVERIFY(print::pdfPageCount(pdf.path()) > 0);
     QCOMPARE(texts(), QStringList());
     window->close();
+}
+
+// The type chosen in the save dialog decides the format; the name gets the type's extension
+// unless its last characters already are that extension.
+void BaseDataWindowsTest::exportTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start"); // the file's first bytes
+    QTest::addColumn<QByteArray>("row");   // the account's row as the format writes it
+    const QByteArray utf8Row = QStringLiteral("现金").toUtf8();
+    QTest::newRow("1 Excel") << 1 << "帐户" << "帐户.xlsx" << QByteArray("PK") << QByteArray();
+    QTest::newRow("2 csv") << 2 << "帐户.CSV" << "帐户.CSV" << QByteArray("\xEF\xBB\xBF") << utf8Row + ',';
+    QTest::newRow("3 html") << 3 << "帐户.html" << "帐户.html.htm" << QByteArray("<") << utf8Row;
+    QTest::newRow("4 rtf") << 4 << "帐户" << "帐户.rtf" << QByteArray("{\\rtf1") << QByteArray("\\u29616");
+    QTest::newRow("5 workbook") << 5 << "帐户.xls" << "帐户.xls.xlsx" << QByteArray("PK") << QByteArray();
+    QTest::newRow("6 text") << 6 << "帐户.txt" << "帐户.txt" << QByteArray("\xEF\xBB\xBF") << utf8Row + '\t';
+}
+
+void BaseDataWindowsTest::exportTypes()
+{
+    QFETCH(int, type);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, row);
+    QTemporaryDir dir;
+    AccountList window(QStringLiteral("帐户资料"));
+    window.show();
+
+    m_fixture->dialogs.answer(dir.filePath(chosen), type);
+    window.aExportExcel->trigger();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QFile file(dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY2(content.startsWith(start), content.left(40).constData());
+    QVERIFY(content.contains(row));
+    QCOMPARE(m_fixture->dialogs.requests().constLast().filter.count(QLatin1Char('|')), 11);
+    QCOMPARE(texts(), QStringList());
+    window.close();
 }
 
 // New accounts through the edit window: what is typed as the name, and what comes of it.

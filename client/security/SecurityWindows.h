@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lm::widgets {
+class WindowRegistry;
+}
+
+namespace lm::client {
+
+// Registers the user and log windows the shell opens by class name: "TfrmSysUser",
+// "TfrmSysPassword", "TfrmLog".
+void registerSecurityWindows(widgets::WindowRegistry &registry);
+
+} // namespace lm::client
