@@ -308,6 +308,12 @@ w="$(wait_window '^更改密码$')"
 shot users-password "$w"
 keys Escape
 wait_gone "$w"
+main_menu 0 4 >/dev/null
+keys Return
+sleep 1.5
+shot rights "$MAIN"
+keys Escape
+sleep 0.5
 
 echo "Calendar"
 main_menu 4 0 >/dev/null

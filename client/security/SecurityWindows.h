@@ -6,8 +6,8 @@ class WindowRegistry;
 
 namespace lm::client {
 
-// Registers the user and log windows the shell opens by class name: "TfrmSysUser",
-// "TfrmSysPassword", "TfrmLog".
+// Registers the user, rights and log windows the shell opens by class name: "TfrmSysUser",
+// "TfrmSysPassword", "TfrmPopedom", "TfrmLog".
 void registerSecurityWindows(widgets::WindowRegistry &registry);
 
 } // namespace lm::client

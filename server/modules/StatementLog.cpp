@@ -2,12 +2,24 @@
 
 #include <QMetaMethod>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace lm::server {
 
 namespace {
 const QString Separator = QStringLiteral("\r\n\r\n");
+
+// Passwords never leave the server, and the log is read by whoever watches its window or
+// file: a statement that names the password column shows its text values as '***'.
+QString withoutPasswords(const QString &commandText)
+{
+    if (!commandText.contains(QLatin1String("upassword"), Qt::CaseInsensitive))
+        return commandText;
+    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'"));
+    QString masked = commandText;
+    return masked.replace(quoted, QStringLiteral("'***'"));
 }
+} // namespace
 
 StatementLog::StatementLog(QObject *parent)
     : QObject(parent)
@@ -36,12 +48,12 @@ QString StatementLog::textLocked() const
 
 void StatementLog::addStatement(const QString &commandText)
 {
-    prepend(commandText);
+    prepend(withoutPasswords(commandText));
 }
 
 void StatementLog::addRefused(const QString &commandText)
 {
-    prepend(QStringLiteral("Not Execute: ") + commandText);
+    prepend(QStringLiteral("Not Execute: ") + withoutPasswords(commandText));
 }
 
 void StatementLog::clear()

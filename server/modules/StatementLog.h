@@ -8,7 +8,8 @@
 
 namespace lm::server {
 
-// The server window's statement log: every statement run on an account set, newest first,
+// The server window's statement log: every statement run on an account set, newest first
+// (text values of a statement naming the password column shown as '***'),
 // each followed by two CR LF, cut to the first MaxLength UTF-16 code units. One per process,
 // written by every session from its own thread: the entries are kept under a lock, and the
 // signals come from the writing thread, so a receiver in the window's thread connects with a

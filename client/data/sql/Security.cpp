@@ -6,6 +6,12 @@ namespace lm::client::sql {
 
 namespace {
 
+// The company code of every grant row.
+QString companyCode()
+{
+    return SqlText::quote(QStringLiteral("LM"));
+}
+
 // The menu entries of a group, as a subquery.
 QString menusOf(const QString &group)
 {
@@ -59,5 +65,48 @@ const Statement<QDate> purgeLog{
     {.name = "操作日志：删除到日期", .use = Use::Execute},
     [](const QDate &date) { return QStringLiteral("delete from AppLog where RQ <= ") + SqlText::dateLiteral(date); },
     {QDate(2000, 1, 1)}};
+
+const Statement<QString> functionTreeOfGroup{
+    {.name = "权限分配：功能树"},
+    [](const QString &group) {
+        return QStringLiteral("select F.FuncNodeNo, F.FuncNodeName, F.PrevNodeNo, F.ObjectType, F.ObjectName, "
+                              "U.UserGroupNo, U.FuncItems from Sys_FuncTree_erp F left outer join "
+                              "(select * from Sys_GroupFuncRight where CompanyCode = ")
+               + companyCode() + QStringLiteral(" and UserGroupNo = ") + SqlText::quote(group)
+               + QStringLiteral(") U on F.FuncNodeNo = U.FuncNodeNo order by F.FuncNodeNo");
+    },
+    {QStringLiteral("系统管理员"), QStringLiteral("Sales'1")}};
+
+const Statement<QString> functionItemsOfType{
+    {.name = "权限分配：功能项目"},
+    [](const QString &objectType) {
+        return QStringLiteral("select FuncItemNo, FuncItemName, PrevItemNo, FuncItemDesc from Sys_FuncItem where ObjectType = ")
+               + SqlText::quote(objectType);
+    },
+    {QStringLiteral("Bill"), QStringLiteral("x' or '1'='1")}};
+
+const Statement<QString> deleteGroupGrants{
+    {.name = "权限分配：删除组别权限", .use = Use::Execute},
+    [](const QString &group) {
+        return QStringLiteral("delete from Sys_GroupFuncRight where CompanyCode = ") + companyCode()
+               + QStringLiteral(" and UserGroupNo = ") + SqlText::quote(group);
+    },
+    {QStringLiteral("没有的组"), QStringLiteral("x' or '1'='1")}};
+
+const Statement<QString, QString, QString, QString, QDate> insertGroupGrant{
+    {.name = "权限分配：写入权限", .use = Use::Execute},
+    [](const QString &group, const QString &node, const QString &object, const QString &items, const QDate &date) {
+        return QStringLiteral("insert into Sys_GroupFuncRight values(") + companyCode() + QStringLiteral(", ")
+               + SqlText::quote(group) + QStringLiteral(", ") + SqlText::quote(node) + QStringLiteral(", ")
+               + SqlText::quote(object) + QStringLiteral(", ") + SqlText::quote(items) + QStringLiteral(", ")
+               + SqlText::quote(date.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(")");
+    },
+    {{QStringLiteral("样例组'1"), QStringLiteral("0101"), QStringLiteral("mnuZh"), QStringLiteral("Insert,Delete"),
+      QDate(2024, 3, 5)}}};
+
+const Statement<QString> deleteUserGroup{
+    {.name = "权限分配：删除组别", .use = Use::Execute},
+    [](const QString &group) { return QStringLiteral("delete from AppUserGroup where gName = ") + SqlText::quote(group); },
+    {QStringLiteral("没有的组"), QStringLiteral("x' or '1'='1")}};
 
 } // namespace lm::client::sql

@@ -24,4 +24,16 @@ extern const Statement<QString, QString> changePassword;
 // Deletes the log rows of the day and before.
 extern const Statement<QDate> purgeLog;
 
+// The function tree with the group's grants joined in (UserGroupNo and FuncItems empty for a
+// node not granted), by FuncNodeNo.
+extern const Statement<QString> functionTreeOfGroup;
+// The item rights of an object type, in row order.
+extern const Statement<QString> functionItemsOfType;
+// Deletes every grant of the group.
+extern const Statement<QString> deleteGroupGrants;
+// One grant row. Arguments: group, FuncNodeNo, ObjectName, FuncItems, grant date.
+extern const Statement<QString, QString, QString, QString, QDate> insertGroupGrant;
+// Deletes the group row.
+extern const Statement<QString> deleteUserGroup;
+
 } // namespace lm::client::sql

@@ -5,6 +5,7 @@
 #include "client/security/GroupAssignment.h"
 #include "client/security/SecurityWindows.h"
 #include "client/security/TfrmLog.h"
+#include "client/security/TfrmPopedom.h"
 #include "client/security/TfrmSysPassword.h"
 #include "client/security/TfrmSysUser.h"
 #include "client/security/TfrmUserGroupEdit.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace lm;
 using namespace lm::client;
@@ -94,6 +96,9 @@ private slots:
     void groupsOffered_data();
     void groupsOffered();
     void groupEdit();
+    void rightsCheckApplyReopen();
+    void rightsItemChoices();
+    void rightsGroupDelete();
     void logListsAndPurges();
     void passwordRefusals_data();
     void passwordRefusals();
@@ -104,6 +109,9 @@ private:
     // A login of its own over the server, as the login dialog makes it.
     remote::LoginResult::Outcome loginOutcome(const QString &code, const QString &password);
     TfrmSysUser *openUsers();
+    // The rights window with the group selected.
+    TfrmPopedom *openRights(const QString &group);
+    QStringList grants(const QString &group);
 
     std::unique_ptr<ShellFixture> m_fixture;
 };
@@ -144,8 +152,9 @@ void SecurityWindowsTest::menuOpensTheWindows()
     main.show();
     main.command(QStringLiteral("mnuUser"))->trigger();
     main.command(QStringLiteral("mnuLog"))->trigger();
+    main.command(QStringLiteral("mnuPopedom"))->trigger();
     const QList<QMdiSubWindow *> windows = main.mdiArea()->subWindowList();
-    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows.size(), 3);
     auto *users = qobject_cast<TfrmSysUser *>(windows.at(0)->widget());
     QVERIFY(users);
     QCOMPARE(users->windowTitle(), QStringLiteral("用户管理"));
@@ -157,6 +166,10 @@ void SecurityWindowsTest::menuOpensTheWindows()
     auto *log = qobject_cast<TfrmLog *>(windows.at(1)->widget());
     QVERIFY(log);
     QCOMPARE(columnTitles(log->grid()), (QStringList{"用户名称", "工作站名称", "操作", "日期", "时间"}));
+    auto *rights = qobject_cast<TfrmPopedom *>(windows.at(2)->widget());
+    QVERIFY(rights);
+    QCOMPARE(columnTitles(rights->groupGrid()), (QStringList{"用户组", "所属部门"}));
+    QVERIFY(rights->functionNode(QStringLiteral("0103")));
 
     testing::ModalDriver driver;
     driver.next<TfrmSysPassword>(QStringLiteral("frmSysPassword"), [](TfrmSysPassword *dialog) {
@@ -343,6 +356,113 @@ void SecurityWindowsTest::groupEdit()
     QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from AppUserGroup where gName = '会计''2'")).toInt(), 1);
     groups.close();
     m_fixture->exec(QStringLiteral("delete from AppUserGroup where gName = '会计''2'"));
+}
+
+TfrmPopedom *SecurityWindowsTest::openRights(const QString &group)
+{
+    auto *window = new TfrmPopedom;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    if (!Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), group))
+        qFatal("no such group");
+    return window;
+}
+
+// The group's grants as "FuncNodeNo ObjectName FuncItems", by node.
+QStringList SecurityWindowsTest::grants(const QString &group)
+{
+    QStringList rows;
+    const RowSet set = remote::fetchAll(m_fixture->admin(), {remote::Module::Datas, QStringLiteral("pTmp"),
+        QStringLiteral("select FuncNodeNo || ' ' || ObjectName || ' ' || coalesce(FuncItems, '') from Sys_GroupFuncRight "
+                       "where CompanyCode = 'LM' and UserGroupNo = '") + QString(group).replace(QLatin1Char('\''), QStringLiteral("''"))
+            + QStringLiteral("' order by FuncNodeNo")});
+    for (const auto &row : set.rows)
+        rows.append(row.value(0).toString());
+    return rows;
+}
+
+void SecurityWindowsTest::rightsCheckApplyReopen()
+{
+    const QString group = QStringLiteral("Sales'1");
+    TfrmPopedom *window = openRights(group);
+    QTreeWidgetItem *users = window->functionNode(QStringLiteral("0103"));
+    QVERIFY(users);
+    QCOMPARE(users->parent(), window->functionNode(QStringLiteral("01")));
+    QVERIFY(!window->applyButton()->isEnabled());
+
+    // Checking a leaf checks its ancestors; unchecking the last checked child unchecks them.
+    users->setCheckState(0, Qt::Checked);
+    QCOMPARE(users->parent()->checkState(0), Qt::Checked);
+    users->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(users->parent()->checkState(0), Qt::Unchecked);
+    users->setCheckState(0, Qt::Checked);
+    // A document gets all its items.
+    QTreeWidgetItem *expense = window->functionNode(QStringLiteral("0301"));
+    expense->setCheckState(0, Qt::Checked);
+    QCOMPARE(TfrmPopedom::nodeItems(expense), QStringLiteral("Insert,Delete,Auditing1,UnAudit,Print"));
+    QVERIFY(window->applyButton()->isEnabled());
+    window->applyButton()->click();
+    QVERIFY(!window->applyButton()->isEnabled());
+    QCOMPARE(grants(group), (QStringList{"0103 mnuUser ", "0301 mnuFykz Insert,Delete,Auditing1,UnAudit,Print"}));
+    window->close();
+
+    // Opened again the grants are there (a grouping node guards nothing and has no grant).
+    window = openRights(group);
+    users = window->functionNode(QStringLiteral("0103"));
+    QCOMPARE(users->checkState(0), Qt::Checked);
+    QCOMPARE(window->functionNode(QStringLiteral("01"))->checkState(0), Qt::Unchecked);
+    users->setCheckState(0, Qt::Unchecked);
+    // Another group: its own tree, nothing of the first one's unsaved change.
+    QVERIFY(Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), QStringLiteral("出纳")));
+    QCOMPARE(window->functionNode(QStringLiteral("0301"))->checkState(0), Qt::Unchecked);
+    QVERIFY(Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), group));
+    QCOMPARE(window->functionNode(QStringLiteral("0103"))->checkState(0), Qt::Checked);
+    window->close();
+    QCOMPARE(texts(), QStringList());
+}
+
+void SecurityWindowsTest::rightsItemChoices()
+{
+    const QString group = QStringLiteral("Sales'1");
+    TfrmPopedom *window = openRights(group);
+    QTreeWidgetItem *expense = window->functionNode(QStringLiteral("0301"));
+    window->functionTree()->setCurrentItem(expense);
+    QCOMPARE(window->itemTree()->topLevelItemCount(), 5);
+    QCOMPARE(window->itemTree()->topLevelItem(0)->text(0), QStringLiteral("新增: 新增单据"));
+    // Print withdrawn, then another node of the branch chosen: the change is not kept.
+    window->itemTree()->topLevelItem(4)->setCheckState(0, Qt::Unchecked);
+    window->functionTree()->setCurrentItem(window->functionNode(QStringLiteral("0302")));
+    QCOMPARE(window->itemTree()->topLevelItemCount(), 0);
+    window->functionTree()->setCurrentItem(expense);
+    QCOMPARE(window->itemTree()->topLevelItem(4)->checkState(0), Qt::Checked);
+    // Withdrawn again and applied: kept.
+    window->itemTree()->topLevelItem(4)->setCheckState(0, Qt::Unchecked);
+    window->applyButton()->click();
+    QCOMPARE(grants(group).last(), QStringLiteral("0301 mnuFykz Insert,Delete,Auditing1,UnAudit"));
+    window->close();
+    QCOMPARE(texts(), QStringList());
+}
+
+void SecurityWindowsTest::rightsGroupDelete()
+{
+    m_fixture->exec(QStringLiteral("insert into AppUserGroup (gName, gMemo, bmid) values ('临时组', '', 1)"));
+    m_fixture->exec(QStringLiteral("insert into Sys_GroupFuncRight values ('LM', '临时组', '0103', 'mnuUser', '', '2024-03-05')"));
+    // A group with users is kept.
+    TfrmPopedom *window = openRights(QStringLiteral("Sales'1"));
+    window->aDelete->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("用户组被【用户管理】引用,不能删除！")});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from AppUserGroup where gName = 'Sales''1'")).toInt(), 1);
+
+    // One without users goes, with its grants, after the question.
+    m_fixture->messages.clear();
+    QVERIFY(Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), QStringLiteral("临时组")));
+    m_fixture->messages.answer(MessageButton::Yes);
+    window->aDelete->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("确定要删除此用户组别吗?")});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from AppUserGroup where gName = '临时组'")).toInt(), 0);
+    QCOMPARE(grants(QStringLiteral("临时组")), QStringList());
+    QVERIFY(!Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), QStringLiteral("临时组")));
+    window->close();
 }
 
 void SecurityWindowsTest::logListsAndPurges()

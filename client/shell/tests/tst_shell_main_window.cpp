@@ -355,7 +355,7 @@ private slots:
         f.logIn();
         MainWindow main(f);
         main.command("mnuFykz")->trigger();
-        main.command("Password_mnu")->trigger();
+        main.command("mnuSystemSet")->trigger();
         QCOMPARE(f.messages.shown().size(), 2);
         QCOMPARE(f.messages.last().text, QStringLiteral("该功能尚未提供，请等待以后的版本。"));
         QCOMPARE(main.openWindows().size(), 1);

@@ -89,6 +89,7 @@ private slots:
     void commandGuard_data();
     void commandGuard();
     void logKeepsNewestEntriesWithinLimit();
+    void logShowsNoPasswords();
     void logTextFollowsEveryEntry();
 
     void fetchMarksColumnsOfOtherTablesReadOnly();
@@ -212,6 +213,19 @@ void SessionTest::logKeepsNewestEntriesWithinLimit()
     log.clear();
     log.addRefused(QStringLiteral("update x"));
     QCOMPARE(log.text(), QStringLiteral("Not Execute: update x\r\n\r\n"));
+}
+
+void SessionTest::logShowsNoPasswords()
+{
+    StatementLog log;
+    log.addStatement(QStringLiteral("update AppUser set uPassword = 'a''b c' where uCode = 'SYS'"));
+    QCOMPARE(log.text(), QStringLiteral("update AppUser set uPassword = '***' where uCode = '***'\r\n\r\n"));
+    log.clear();
+    log.addRefused(QStringLiteral("select * from AppUser where UPASSWORD = 'x'"));
+    QCOMPARE(log.text(), QStringLiteral("Not Execute: select * from AppUser where UPASSWORD = '***'\r\n\r\n"));
+    log.clear();
+    log.addStatement(QStringLiteral("select * from ZH where MC = '现金'"));
+    QCOMPARE(log.text(), QStringLiteral("select * from ZH where MC = '现金'\r\n\r\n"));
 }
 
 void SessionTest::logTextFollowsEveryEntry()
