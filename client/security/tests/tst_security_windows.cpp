@@ -21,6 +21,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/PasswordEdit.h"
 #include "platform/widgets/WindowRegistry.h"
+#include "platform/testing/Typing.h"
 
 #include <QAction>
 #include <QFrame>
@@ -39,19 +40,7 @@ using widgets::MessageIcon;
 
 namespace {
 
-void typeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    // Chinese text arrives as the input method delivers it: key events carrying the text.
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(box, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using lm::testing::typeInto;
 
 QStringList comboTexts(const QComboBox *box)
 {

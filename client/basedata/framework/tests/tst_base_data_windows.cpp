@@ -23,6 +23,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/WindowRegistry.h"
+#include "platform/testing/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,19 +118,7 @@ public:
     }
 };
 
-void typeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    // Chinese text arrives as the input method delivers it: key events carrying the text.
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(box, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using lm::testing::typeInto;
 
 } // namespace
 
