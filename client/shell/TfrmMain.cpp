@@ -7,6 +7,7 @@
 #include "client/data/TData.h"
 #include "client/data/sql/Shell.h"
 #include "client/data/sql/Tables.h"
+#include "client/security/rights/TGlobal.h"
 #include "client/shell/AccountSetBackup.h"
 #include "client/shell/MenuRights.h"
 #include "client/shell/Product.h"
@@ -120,6 +121,10 @@ const QList<Menu> &mainMenu()
     return menu;
 }
 
+// The window class a menu entry opens, kept on its command so that opening the class by name
+// obeys the same right as the entry.
+const char *const WindowClassProperty = "windowClass";
+
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -142,6 +147,7 @@ TfrmMain::TfrmMain(client::TData &data, const client::ClientPaths &paths, QWidge
     if (QFileInfo::exists(QStringLiteral("client.jpg")) && m_background.load(QStringLiteral("client.jpg")))
         m_mdi->viewport()->installEventFilter(this);
 
+    createRights();
     buildMenus();
     buildStatusBar();
 
@@ -157,7 +163,32 @@ TfrmMain::TfrmMain(client::TData &data, const client::ClientPaths &paths, QWidge
     applyMenuRights();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    rights::TGlobal::instance().destroyRights();
+}
+
+void TfrmMain::createRights()
+{
+    const client::AppContext &context = client::appContext();
+    rights::TSystemFunctionRight &holder = rights::TGlobal::instance().createRights(m_data);
+    const QString cycle = holder.ComputeScope(context.UserCode, context.GroupName);
+    if (!context.isSysUser()) {
+        // The shared warehouse and department lists show only what the group's scope holds.
+        const QList<QPair<QString, QString>> lists = {{QStringLiteral("Ck"), holder.WarehouseQuery},
+                                                      {QStringLiteral("Bm"), holder.DeptQuery}};
+        for (const auto &[name, query] : lists) {
+            ClientDataSet &list = m_data.dataSet(name);
+            list.setCommandText(query);
+            if (list.isActive()) {
+                list.close();
+                list.open();
+            }
+        }
+    }
+    if (!cycle.isEmpty())
+        widgets::showMessage(cycle);
+}
 
 void TfrmMain::buildMenus()
 {
@@ -169,6 +200,8 @@ void TfrmMain::buildMenus()
             action->setObjectName(text(entry.name));
             action->setVisible(!entry.hidden);
             const QString target = text(entry.target);
+            if (!target.isEmpty())
+                action->setProperty(WindowClassProperty, target);
             if (entry.kind == Kind::Child)
                 connect(action, &QAction::triggered, this, widgets::guarded([this, target] { openChild(target); }));
             else if (entry.kind == Kind::Modal)
@@ -239,10 +272,10 @@ void TfrmMain::applyMenuRights()
     const client::AppContext &context = client::appContext();
     if (context.isSysUser())
         return;
-    const QSet<QString> granted = grantedObjects(m_data, context.GroupName);
+    m_granted = grantedObjects(m_data, context.GroupName);
     for (QAction *action : findChildren<QAction *>()) {
         if (isRestrictedEntry(action->objectName()))
-            action->setEnabled(granted.contains(action->objectName()));
+            action->setEnabled(m_granted.contains(action->objectName()));
     }
 }
 
@@ -279,8 +312,27 @@ void TfrmMain::runCommand(const QString &name)
         action->trigger();
 }
 
+bool TfrmMain::refusedByRights(const QString &className)
+{
+    if (client::appContext().isSysUser())
+        return false;
+    bool governed = false;
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action->property(WindowClassProperty).toString() != className || !isRestrictedEntry(action->objectName()))
+            continue;
+        if (m_granted.contains(action->objectName()))
+            return false;
+        governed = true;
+    }
+    if (governed)
+        widgets::showMessage(QStringLiteral("您没有使用此功能的权限！"));
+    return governed;
+}
+
 void TfrmMain::openChild(const QString &className)
 {
+    if (refusedByRights(className))
+        return;
     WindowRegistry &registry = WindowRegistry::instance();
     if (QMdiSubWindow *open = widgets::mdi::findChild(m_mdi, WindowRegistry::windowName(className))) {
         if (open->isMinimized())
@@ -312,6 +364,8 @@ void TfrmMain::openChild(const QString &className)
 
 bool TfrmMain::openModal(const QString &className)
 {
+    if (refusedByRights(className))
+        return false;
     WindowRegistry &registry = WindowRegistry::instance();
     if (!registry.contains(className)) {
         notAvailable();

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSet>
+#include <QString>
 
 class QLabel;
 class QMdiArea;
@@ -36,9 +38,10 @@ public:
     // Runs a command as its menu entry would, if the entry is enabled.
     void runCommand(const QString &name);
 
-    // Opens the window of a class as a child, or brings it to the front when it is open.
+    // Opens the window of a class as a child, or brings it to the front when it is open; a
+    // class whose menu entries the group is not granted is refused.
     void openChild(const QString &className);
-    // Shows the window of a class modally; true when it closed with OK.
+    // Shows the window of a class modally (refused as openChild is); true when it closed with OK.
     bool openModal(const QString &className);
 
 protected:
@@ -49,7 +52,11 @@ protected:
 private:
     void buildMenus();
     void buildStatusBar();
+    void createRights();
     void applyMenuRights();
+    // A window class that only governed menu entries open, none of them granted: refused
+    // with a message, whatever path asked for it.
+    bool refusedByRights(const QString &className);
     void computeDefaults();
     void notAvailable();
     void initialise();
@@ -62,6 +69,8 @@ private:
     QMdiArea *m_mdi;
     TfrmMDIClient *m_navigation = nullptr;
     QPixmap m_background;
+    // The menu entries the user's group holds, read once at creation (empty for "SYS").
+    QSet<QString> m_granted;
     bool m_shown = false;
     bool m_closing = false;
 };
