@@ -23,6 +23,24 @@ std::unique_ptr<BenchSession> startSession()
     return session;
 }
 
+namespace {
+std::unique_ptr<BenchSession> g_shared;
+}
+
+BenchSession &sessionWithExpenseLines(int count)
+{
+    if (!g_shared) {
+        g_shared = startSession();
+        insertExpenseLines(*g_shared->data, count);
+    }
+    return *g_shared;
+}
+
+void endSharedSession()
+{
+    g_shared.reset();
+}
+
 void execute(client::TData &data, const QString &sql)
 {
     remote::ExecuteRequest request;

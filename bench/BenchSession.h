@@ -21,6 +21,10 @@ struct BenchSession
 // Starts LmServer next to this program, opens account set "001" and logs in as SYS; fatal on
 // any failure.
 std::unique_ptr<BenchSession> startSession();
+// The process's one session, started with `count` generated expense lines on first use (the
+// count of the first call holds), shared by every benchmark of a run until endSharedSession().
+BenchSession &sessionWithExpenseLines(int count);
+void endSharedSession();   // ends the server; before the application object goes
 // Runs a statement through provider pTmp.
 void execute(client::TData &data, const QString &sql);
 // Fills FYKZ with `count` expense-voucher lines (five per voucher, 20 categories in SRZCLB).

@@ -18,20 +18,18 @@ namespace {
 
 constexpr int LineCount = 100000;
 
-BenchSession *g_setup = nullptr;
-
 BenchSession &setup()
 {
-    if (g_setup)
-        return *g_setup;
-    g_setup = startSession().release();
-    TData &data = *g_setup->data;
-    insertExpenseLines(data, LineCount);
+    BenchSession &session = sessionWithExpenseLines(LineCount);
     // One fetch first, so that neither figure pays for the server's cold caches.
-    remote::FetchRequest warmUp;
-    warmUp.provider = QStringLiteral("pFykz");
-    data.service().fetch(warmUp);
-    return *g_setup;
+    static const bool warm = [&session] {
+        remote::FetchRequest warmUp;
+        warmUp.provider = QStringLiteral("pFykz");
+        session.data->service().fetch(warmUp);
+        return true;
+    }();
+    Q_UNUSED(warm);
+    return session;
 }
 
 void serverFetchAlone(benchmark::State &state)
@@ -81,6 +79,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete g_setup; // ends the server
+    endSharedSession();
     return 0;
 }

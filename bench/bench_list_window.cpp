@@ -29,16 +29,11 @@ namespace {
 
 constexpr int LineCount = 100000;
 
-BenchSession *g_setup = nullptr;
-
 BenchSession &setup()
 {
-    if (g_setup)
-        return *g_setup;
-    g_setup = startSession().release();
-    setData(g_setup->data.get()); // the windows find their datasets in the process's data module
-    insertExpenseLines(*g_setup->data, LineCount);
-    return *g_setup;
+    BenchSession &session = sessionWithExpenseLines(LineCount);
+    setData(session.data.get()); // the windows find their datasets in the process's data module
+    return session;
 }
 
 // A list over the data module's expense lines: a document list (with the amount column's sum
@@ -121,6 +116,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete g_setup; // ends the server
+    endSharedSession();
     return 0;
 }
