@@ -42,8 +42,10 @@ ClientConnection::~ClientConnection() = default;
 
 void ClientConnection::open()
 {
-    if (!m_session)
+    if (!m_session) {
         m_session = m_connector(m_host, m_port);
+        ++m_sessionNumber;
+    }
 }
 
 void ClientConnection::close()
@@ -116,6 +118,7 @@ void ClientConnection::reconnect()
     m_lost = true;
     m_session.reset();
     m_session = m_connector(m_host, m_port);
+    ++m_sessionNumber;
     if (!m_accountNo.isEmpty() && connectActOn(*m_session, m_accountNo) != 0)
         throw ConnectionError(QStringLiteral("已重新连接服务器 %1:%2，但无法打开帐套 %3")
                                   .arg(m_host).arg(m_port).arg(m_accountNo));

@@ -43,6 +43,9 @@ public:
     bool isOpen() const { return m_session != nullptr; }
     // Open, and its link not known to be broken.
     bool isConnected() const { return m_session && m_session->isConnected(); }
+    // Counts the sessions made: what belongs to a session (a fetch cursor) is known to be gone
+    // when this has moved on.
+    quint64 sessionNumber() const { return m_sessionNumber; }
 
     // The open session; throws ConnectionError when the connection is closed.
     remote::ServedSession &session() const;
@@ -74,6 +77,7 @@ private:
 
     Connector m_connector;
     std::unique_ptr<remote::ServedSession> m_session;
+    quint64 m_sessionNumber = 0;
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port;
     QString m_accountNo;

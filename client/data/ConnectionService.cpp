@@ -10,24 +10,47 @@ remote::FetchPacket ConnectionService::fetch(const remote::FetchRequest &request
 {
     remote::FetchPacket packet;
     m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { packet = s.data().fetch(request); });
+    packet.cursor = keepCursor(packet.cursor);
     return packet;
+}
+
+qint64 ConnectionService::keepCursor(qint64 serverCursor)
+{
+    if (serverCursor == 0)
+        return 0;
+    m_cursors.insert(++m_nextCursor, {m_connection.sessionNumber(), serverCursor});
+    return m_nextCursor;
 }
 
 remote::FetchPacket ConnectionService::fetchMore(qint64 cursor, int packetSize)
 {
+    const auto open = m_cursors.constFind(cursor);
+    // The same words as the server's, so that the dataset runs its query again.
+    if (open == m_cursors.constEnd() || open->session != m_connection.sessionNumber() || !m_connection.isConnected()) {
+        m_cursors.remove(cursor);
+        throw DataError(QStringLiteral("查询游标已关闭，请重新打开数据集"));
+    }
+    const qint64 serverCursor = open->cursor;
     remote::FetchPacket packet;
-    m_connection.run(Repeat::Never, [&](remote::ServedSession &s) { packet = s.data().fetchMore(cursor, packetSize); });
+    m_connection.run(Repeat::Never,
+                     [&](remote::ServedSession &s) { packet = s.data().fetchMore(serverCursor, packetSize); });
+    if (packet.cursor == 0) {
+        m_cursors.remove(cursor);
+    } else {
+        packet.cursor = cursor;
+    }
     return packet;
 }
 
-// A cursor lives in its session: once the link is broken there is nothing left to close, and
-// the next call makes the session again.
+// A cursor lives in its session: once the link is broken or the session made again there is
+// nothing left to close.
 void ConnectionService::closeCursor(qint64 cursor)
 {
-    if (!m_connection.isConnected())
+    const OpenCursor open = m_cursors.take(cursor);
+    if (open.cursor == 0 || open.session != m_connection.sessionNumber() || !m_connection.isConnected())
         return;
     try {
-        m_connection.session().data().closeCursor(cursor);
+        m_connection.session().data().closeCursor(open.cursor);
     } catch (const ConnectionError &) {
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/remote/DataService.h"
 
+#include <QHash>
+
 namespace lm::client {
 
 class ClientConnection;
@@ -28,7 +30,19 @@ public:
     remote::LoginResult login(const QString &userCode, const QString &password) override;
 
 private:
+    // A server numbers the cursors of each session from 1: datasets get handles of this
+    // service instead, so that a cursor of a lost session is never taken for one of the new
+    // session (it reads as closed, and the dataset fetches again).
+    struct OpenCursor
+    {
+        quint64 session = 0;   // ClientConnection::sessionNumber() when it was opened
+        qint64 cursor = 0;     // the server's handle in that session
+    };
+    qint64 keepCursor(qint64 serverCursor);
+
     ClientConnection &m_connection;
+    QHash<qint64, OpenCursor> m_cursors;
+    qint64 m_nextCursor = 0;
 };
 
 } // namespace lm::client

@@ -41,6 +41,8 @@ bool cataloguesAreNew(client::TData &data, const QHash<QString, qint64> &firstId
         try {
             if (client::QueryScalar(data, client::sql::demoRowsFrom(it.key(), it.value())).toLongLong() > 0)
                 return false;
+        } catch (const ConnectionError &) {
+            throw;   // a lost link says nothing about the tables
         } catch (const DataError &) {
             // A table the set does not have: its lines are refused like any other bad line.
         }

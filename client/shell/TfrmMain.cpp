@@ -225,7 +225,8 @@ void TfrmMain::buildMenus()
             if (code != context.AccountNo)
                 return;
             context.AccountName = name;
-            findChild<QLabel *>(QStringLiteral("Panel1"))->setText(QStringLiteral("帐套：") + name);
+            if (auto *panel = findChild<QLabel *>(QStringLiteral("Panel1")))
+                panel->setText(QStringLiteral("帐套：") + name);
         });
         dialog->exec();
     });

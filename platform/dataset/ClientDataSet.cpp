@@ -204,9 +204,8 @@ void ClientDataSet::openWith(RowSet &&rows)
 }
 
 // The rows of the first packet, and the cursor for the rest; a failure gives the cursor back.
-void ClientDataSet::openFirstPacket()
+void ClientDataSet::openPacket(remote::FetchPacket &&packet)
 {
-    remote::FetchPacket packet = fetchFirst();
     try {
         openWith(std::move(packet.rows));
     } catch (...) {
@@ -223,7 +222,7 @@ void ClientDataSet::open()
         return;
     if (m_events.beforeOpen)
         m_events.beforeOpen(*this);
-    openFirstPacket();
+    openPacket(fetchFirst());
     notifyDataSet();
     notifyState();
     if (m_events.afterOpen)
@@ -293,9 +292,11 @@ void ClientDataSet::refresh()
     if (m_events.beforeRefresh)
         m_events.beforeRefresh(*this);
     const int position = m_pos;
+    // Fetched before anything is let go: when it fails, the rows and their cursor stay.
+    remote::FetchPacket packet = fetchFirst();
     releaseCursor();
     try {
-        openFirstPacket();
+        openPacket(std::move(packet));
     } catch (...) {
         notifyDataSet();
         notifyState();

@@ -226,7 +226,7 @@ private:
     void openWith(RowSet &&rows);
     remote::FetchRequest fetchRequest(int packetSize) const;
     remote::FetchPacket fetchFirst();
-    void openFirstPacket();
+    void openPacket(remote::FetchPacket &&packet);
     bool readsEverything() const;
     remote::FetchPacket nextPacket(int packetSize);
     remote::FetchPacket fetchAgainAfter(qsizetype rowsRead, int packetSize);

@@ -226,6 +226,32 @@ private slots:
         QCOMPARE(client.sessions, 3);
     }
 
+    // The new session numbers its cursors from 1 again: a cursor of the lost session reads as
+    // closed (its dataset fetches again) and never as one of the new session.
+    void cursorOfALostSessionIsClosed()
+    {
+        Client client(*m_server, m_server->newAccountSet());
+        const auto numbers = [](int from) {
+            remote::FetchRequest request;
+            request.provider = QStringLiteral("pTmp");
+            request.commandText = QStringLiteral("with recursive n(x) as (select %1 union all select x + 1 from n "
+                                                 "where x < %1 + 9) select x from n")
+                                      .arg(from);
+            request.packetSize = 2;
+            return request;
+        };
+        remote::DataService &service = client.data.service();
+        const remote::FetchPacket first = service.fetch(numbers(1));
+        QVERIFY(first.cursor != 0);
+
+        client.current->down = true;
+        const remote::FetchPacket other = service.fetch(numbers(100));   // on a new session
+        QCOMPARE(client.sessions, 2);
+        QCOMPARE(errorOf([&] { service.fetchMore(first.cursor, 2); }), QStringLiteral("查询游标已关闭，请重新打开数据集"));
+        service.closeCursor(first.cursor);   // nothing of the new session is closed
+        QCOMPARE(service.fetchMore(other.cursor, 2).rows.rows.first().value(0).toInt(), 102);
+    }
+
     // While the server stays away every call says so and tries again; once it is back the
     // next call reconnects.
     void serverAwayThenBack()
