@@ -56,6 +56,8 @@ void TfrmLog::FormShow()
 {
     m_date->setDate(Clock::today());
     TfrmComJbzl::FormShow();
+    // The log has no draft or audited rows to choose between.
+    statusTabs()->hide();
 }
 
 void TfrmLog::OpenDataSet()

@@ -5,8 +5,6 @@
 #include "server/modules/ServerContext.h"
 #include "server/modules/SessionState.h"
 
-#include <QThread>
-
 namespace lm::server {
 
 using namespace lm::remote;
@@ -21,8 +19,7 @@ AccountSetSession::~AccountSetSession() = default;
 AccountSetOperations AccountSetSession::operations()
 {
     m_state.require(SessionCall::AccountSets);
-    return AccountSetOperations(m_state.context.paths(), m_state.directory(), m_state.context.usage(),
-                                m_state.context.databases());
+    return m_state.accountSetOperations();
 }
 
 void AccountSetSession::checkAllowed(Administration operation, const QString &code)
@@ -123,12 +120,9 @@ void AccountSetSession::authorizeAdministrator(const QString &password)
         m_state.administratorAuthorized = true;
         return;
     }
-    // Guessing is slowed as for logins.
-    ++m_administratorFailures;
-    const qint64 delay = qMin<qint64>(qint64(m_state.context.limits().loginDelayStepMs) * m_administratorFailures,
-                                      ServerLimits::MaxLoginDelayMs);
-    if (delay > 0)
-        QThread::msleep(delay);
+    // Guessing is slowed, and ended, as for logins.
+    m_state.passwordFailed(m_state.administratorFailures, QStringLiteral("管理员密码错误"),
+                           QStringLiteral("管理员密码错误次数过多，连接已关闭"));
     throw DataError(QStringLiteral("管理员密码错误"));
 }
 

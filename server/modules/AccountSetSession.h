@@ -41,7 +41,6 @@ private:
     std::unique_ptr<BackupSnapshot> m_backup;
     std::unique_ptr<RestoreUpload> m_restore;
     lm::remote::AccountSetInfo m_restoreTarget;
-    int m_administratorFailures = 0;
 };
 
 } // namespace lm::server

@@ -1,6 +1,7 @@
 #include "server/modules/AdministratorPassword.h"
 
 #include "server/modules/AccountSetMessages.h"
+#include "server/modules/SameBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,6 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
                                               password.normalized(QString::NormalizationForm_C).toUtf8(), salt,
                                               iterations, quint64(bytes));
-}
-
-// Takes as long for the first differing byte as for the last.
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
 }
 
 QByteArray randomSalt()

@@ -114,7 +114,9 @@ QString columnValueProblem(const ColumnInfo &column, const QVariant &value)
     case FieldType::DateTime:
         return isDateTime(value) ? QString() : problem(QStringLiteral("日期时间（yyyy-mm-dd hh:mm:ss）"));
     case FieldType::String:
-        if (column.size > 0 && value.typeId() != QMetaType::QByteArray && value.toString().size() > column.size) {
+        // Characters as the database's length() counts them: a character outside the BMP is one.
+        if (column.size > 0 && value.typeId() != QMetaType::QByteArray
+            && QStringView(value.toString()).toUcs4().size() > column.size) {
             return QStringLiteral("字段 %1 的值“%2”超过了 %3 个字符的宽度")
                 .arg(column.name, shown(value))
                 .arg(column.size);

@@ -7,8 +7,6 @@
 
 namespace lm::server {
 
-struct Provider;
-
 // The unfinished fetches of one session, each under a handle, each on a read-only connection
 // of its own: cursors of one connection share one snapshot, so a cursor sharing a connection
 // would show a later fetch rows from before the session's own commit. At most
@@ -21,7 +19,8 @@ public:
     {
         std::unique_ptr<SqlConnection> reader;   // declared first: it outlives its cursor
         std::unique_ptr<SqlCursor> cursor;
-        const Provider *provider = nullptr;
+        // Per column, whether a change set may not write it: found once, with the first packet.
+        QList<bool> readOnly;
     };
 
     FetchCursors() = default;

@@ -10,12 +10,12 @@
 #include "server/modules/ApplyWriter.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/ProviderConnection.h"
+#include "server/modules/SameBytes.h"
 #include "server/modules/ServerContext.h"
 #include "server/modules/SessionState.h"
 #include "server/modules/WireRowReceiver.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 namespace lm::server {
 
@@ -163,7 +163,10 @@ QList<ColumnInfo> Session::fetchFirst(const FetchRequest &request, RowReceiver &
     }
     markReadOnly(provider, columns);
     if (more) {
-        cursor = m_cursors.keep({std::move(reader), std::move(open), &provider});
+        QList<bool> readOnly;
+        for (const ColumnInfo &column : std::as_const(columns))
+            readOnly << column.readOnly;
+        cursor = m_cursors.keep({std::move(reader), std::move(open), std::move(readOnly)});
     } else {
         open.reset();
         keepReader(std::move(reader));
@@ -183,8 +186,11 @@ QList<ColumnInfo> Session::fetchNext(qint64 &cursor, int packetSize, RowReceiver
         m_cursors.close(cursor);   // a failed cursor is spent
         throw;
     }
+    // The cursor's own columns, with the flags the first packet found: looking at the table
+    // again would touch the session's account-set connection on every packet.
     QList<ColumnInfo> columns = fetch.cursor->columns();
-    markReadOnly(*fetch.provider, columns);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns[i].readOnly = fetch.readOnly.value(i, true);
     if (!more) {
         keepReader(m_cursors.close(cursor));
         cursor = 0;
@@ -381,7 +387,7 @@ LoginResult Session::login(const QString &userCode, const QString &password)
     const int passwordColumn = user.columnIndex(QStringLiteral("uPassword"));
     user.rows = {user.rows.constFirst()};
     // A user without a password (null) logs in with an empty one.
-    if (user.rows[0].value(passwordColumn).toString() != password) {
+    if (!sameBytes(user.rows[0].value(passwordColumn).toString().toUtf8(), password.toUtf8())) {
         result.outcome = LoginResult::WrongPassword;
         loginFailed(userCode, QStringLiteral("密码错误"));
         return result;
@@ -400,15 +406,9 @@ LoginResult Session::login(const QString &userCode, const QString &password)
 // one allowed ends the connection.
 void Session::loginFailed(const QString &userCode, const QString &outcome)
 {
-    const int failures = ++m_state.loginFailures;
-    m_state.context.log().addStatement(QStringLiteral("登录失败：帐套 %1，用户 %2，%3，来自 %4（本连接第 %5 次）")
-                                           .arg(m_state.accountCode, userCode, outcome, m_state.peer)
-                                           .arg(failures));
-    if (failures >= ServerLimits::MaxLoginFailures)
-        throw SessionClosed(QStringLiteral("登录失败次数过多，连接已关闭"));
-    const qint64 delay = qMin<qint64>(qint64(m_state.context.limits().loginDelayStepMs) * failures, ServerLimits::MaxLoginDelayMs);
-    if (delay > 0)
-        QThread::msleep(delay);
+    m_state.passwordFailed(m_state.loginFailures,
+                           QStringLiteral("登录失败：帐套 %1，用户 %2，%3").arg(m_state.accountCode, userCode, outcome),
+                           QStringLiteral("登录失败次数过多，连接已关闭"));
 }
 
 void Session::endLogin()
@@ -535,9 +535,7 @@ int Session::connectAct(const QVariantList &args)
     if (!AccountSetPaths::isPlainFolderName(code))
         return -1;
     // The directory's spelling names the folder; an unlisted code names nothing.
-    const QString listed = AccountSetOperations(m_state.context.paths(), m_state.directory(), m_state.context.usage(),
-                                                m_state.context.databases())
-                               .listedCode(code);
+    const QString listed = m_state.accountSetOperations().listedCode(code);
     if (listed.isEmpty())
         return -1;
     endLogin();

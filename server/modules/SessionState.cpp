@@ -1,6 +1,10 @@
 #include "server/modules/SessionState.h"
 
+#include "platform/remote/Protocol.h"
+#include "server/modules/AccountSetOperations.h"
 #include "server/modules/ServerContext.h"
+
+#include <QThread>
 
 namespace lm::server {
 
@@ -68,6 +72,22 @@ void SessionState::logFailure(const QString &what, const QString &message)
 void SessionState::logOperation(const QString &operation)
 {
     context.log().addStatement(QStringLiteral("帐套操作：%1，来自 %2").arg(operation, peer));
+}
+
+void SessionState::passwordFailed(int &failures, const QString &what, const QString &closing)
+{
+    ++failures;
+    context.log().addStatement(QStringLiteral("%1，来自 %2（本连接第 %3 次）").arg(what, peer, QString::number(failures)));
+    if (failures >= ServerLimits::MaxLoginFailures)
+        throw lm::remote::SessionClosed(closing);
+    const qint64 delay = qMin<qint64>(qint64(context.limits().loginDelayStepMs) * failures, ServerLimits::MaxLoginDelayMs);
+    if (delay > 0)
+        QThread::msleep(delay);
+}
+
+AccountSetOperations SessionState::accountSetOperations()
+{
+    return AccountSetOperations(context.paths(), directory(), context.usage(), context.databases());
 }
 
 SqlConnection &SessionState::directory()

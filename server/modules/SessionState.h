@@ -8,6 +8,7 @@
 
 namespace lm::server {
 
+class AccountSetOperations;
 class ServerContext;
 
 // How far a session has come: what it may do follows from it (SessionState::require()).
@@ -47,6 +48,7 @@ public:
     QString userCode;                      // logged in on accountCode; empty before
     bool administratorAuthorized = false;  // the administrator password was given
     int loginFailures = 0;                 // on this connection
+    int administratorFailures = 0;         // wrong administrator passwords, on this connection
 
     SessionStage stage() const;
     // Refuses a call the stage does not allow with a DataError naming what is missing.
@@ -57,6 +59,16 @@ public:
     void logFailure(const QString &what, const QString &message);
     // Writes an account-set operation that succeeded: "帐套操作：新建帐套 002，来自 10.0.0.5".
     void logOperation(const QString &operation);
+
+    // One more failed password guess (a login or the administrator password) counted in
+    // failures: logged as what with the client's address and the count ("…，来自 10.0.0.5（本连接第
+    // 3 次）"); the last one allowed (ServerLimits::MaxLoginFailures) ends the connection with
+    // a SessionClosed carrying closing; the others are answered after a delay growing with
+    // the count, so that guessing is slow.
+    void passwordFailed(int &failures, const QString &what, const QString &closing);
+
+    // The account-set operations on the server's files, through this session's directory.
+    AccountSetOperations accountSetOperations();
 
     // The account directory, opened on first use.
     SqlConnection &directory();

@@ -309,16 +309,23 @@ void TKingFilter::showLines()
         m_list->addItem(lineText(m_lines.at(i), i));
 }
 
-void TKingFilter::addCondition()
+bool TKingFilter::conditionValid()
 {
     const Field *field = m_dataSet.findField(m_fieldNames.value(m_field->currentIndex()));
     if (!field || m_operator->count() == 0)
-        return;
+        return false;
     if (!kingfilter::valueFits(field->dataType(), m_value->currentText())) {
         widgets::showMessage(QStringLiteral("条件值“%1”不能作为%2的值，请重新输入！")
                                  .arg(m_value->currentText(), field->displayLabel()));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TKingFilter::addCondition()
+{
+    if (!conditionValid())
+        return;
     m_lines.append(currentLine());
     showLines();
     m_list->setCurrentRow(m_lines.size() - 1);
@@ -334,8 +341,11 @@ void TKingFilter::deleteCondition()
     m_list->setCurrentRow(m_lines.size() - 1);
 }
 
+// The edited condition is checked before the selected line goes, so a refused value keeps it.
 void TKingFilter::replaceCondition()
 {
+    if (!conditionValid())
+        return;
     deleteCondition();
     addCondition();
 }

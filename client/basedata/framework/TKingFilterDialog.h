@@ -65,6 +65,9 @@ public:
     void fieldChanged();
 
 private:
+    // Whether the editors hold a condition that can be added; a value the field cannot take is
+    // refused with a message.
+    bool conditionValid();
     QString currentLine() const;
     QString lineText(const QString &line, int row) const;
     void showLines();

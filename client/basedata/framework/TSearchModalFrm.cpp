@@ -78,9 +78,10 @@ void TSearchModalFrm::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     widgets::guard([this] {
-        if (!m_dataSet->isActive())
+        if (!m_dataSet->isActive()) {
             m_dataSet->open();
-        else
+            m_opened = true;
+        } else
             m_tree->rebuild();
         m_tree->expandAll();
         m_tree->setFocus();
@@ -99,7 +100,9 @@ void TSearchModalFrm::choose()
 
 void TSearchModalFrm::done(int result)
 {
-    m_dataSet->close();
+    // The shared department dataset stays open for the windows that had it open.
+    if (m_opened)
+        m_dataSet->close();
     QDialog::done(result);
 }
 

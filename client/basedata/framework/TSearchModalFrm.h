@@ -48,6 +48,7 @@ private:
     QString m_key;
     QString m_text;
     bool m_shown = false;
+    bool m_opened = false; // the dialog opened the dataset, so it closes it
 };
 
 // The item-category picker "选择货品类别".

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,8 +50,20 @@ QAction *TfrmComJbzl::action(const QString &name, const QString &text, const QKe
     act->setObjectName(name);
     act->setShortcut(key);
     act->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(act); // hidden actions still answer their shortcuts
+    addAction(act);
     on(act, &QAction::triggered, [this, slot] { (this->*slot)(); });
+    // A hidden action is disabled and answers no shortcut, yet hidden commands still run from
+    // their keys: while the action is hidden, this window shortcut carries its key (the command
+    // itself decides whether it may run).
+    auto *hiddenKey = new QShortcut(this);
+    hiddenKey->setContext(Qt::WidgetWithChildrenShortcut);
+    const auto follow = [act, hiddenKey] {
+        hiddenKey->setKey(act->shortcut());
+        hiddenKey->setEnabled(!act->isVisible());
+    };
+    follow();
+    connect(act, &QAction::changed, hiddenKey, follow);
+    connect(hiddenKey, &QShortcut::activated, act, &QAction::trigger);
     return act;
 }
 

@@ -467,9 +467,13 @@ void SecurityWindowsTest::logListsAndPurges()
     QCOMPARE(window->ListDataSet->recordCount(), 3);
     QCOMPARE(window->purgeDate()->date(), today);
     QVERIFY(!window->purgePanel()->isVisible());
+    QVERIFY(!window->statusTabs()->isVisible());
 
-    // "否(&N)" only hides the panel.
-    window->aDel->trigger();
+    // "否(&N)" only hides the panel; the hidden delete command answers Ctrl+Del.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(!window->aDel->isVisible());
+    QTest::keyClick(window->grid(), Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(window->purgePanel()->isVisible());
     window->noButton()->click();
     QVERIFY(!window->purgePanel()->isVisible());

@@ -272,6 +272,23 @@ void SessionTest::fetchMarksColumnsOfOtherTablesReadOnly()
     QVERIFY(!rows.columns[rows.columnIndex(QStringLiteral("BH"))].readOnly);
     QVERIFY(!rows.columns[rows.columnIndex(QStringLiteral("ID"))].readOnly);
 
+    // Later packets carry the flags of the first.
+    execute(*m_session, QStringLiteral("insert into KH (ID, BH, MC, DQID, QMJE, YXJE) values (2, 'K02', '乙', 1, 0, 0)"));
+    lm::remote::FetchRequest paged;
+    paged.provider = QStringLiteral("pKh");
+    paged.packetSize = 1;
+    const lm::remote::FetchPacket first = m_session->data().fetch(paged);
+    QVERIFY(first.cursor != 0);
+    const lm::remote::FetchPacket second = m_session->data().fetchMore(first.cursor, 1);
+    QCOMPARE(second.rows.rows.size(), 1);
+    QCOMPARE(second.rows.columns.size(), first.rows.columns.size());
+    for (qsizetype i = 0; i < first.rows.columns.size(); ++i)
+        QCOMPARE(second.rows.columns[i].readOnly, first.rows.columns[i].readOnly);
+    QVERIFY(second.rows.columns[second.rows.columnIndex(QStringLiteral("aDQMC"))].readOnly);
+    QVERIFY(!second.rows.columns[second.rows.columnIndex(QStringLiteral("BH"))].readOnly);
+    if (second.cursor != 0)
+        m_session->data().closeCursor(second.cursor);
+
     // The parameter XZBZ of the item list is bound to '1': the column always reads 是.
     execute(*m_session, QStringLiteral("insert into HPLB (ID, MC) values (1, '类')"));
     execute(*m_session, QStringLiteral("insert into HP (ID, BH, HPLBID, PM, HPSXID, ZT) values (1, 'H1', 1, '货', 2, 0)"));

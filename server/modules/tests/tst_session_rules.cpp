@@ -7,6 +7,8 @@
 #include "server/modules/ColumnValueCheck.h"
 #include "server/modules/StatementLog.h"
 
+#include <QScopeGuard>
+
 Q_DECLARE_METATYPE(lm::ColumnInfo)
 
 using namespace lm;
@@ -80,7 +82,7 @@ private slots:
     void stages();
     void userListBeforeLogin();
     void connectActEndsTheLogin();
-    void loginFailuresAreLoggedAndEndTheSession();
+    void passwordGuessesAreLoggedAndEndTheSession();
 
     void passwordsNeverReachClients();
     void refusedStatementsAreLogged_data();
@@ -209,7 +211,7 @@ void SessionRulesTest::connectActEndsTheLogin()
     QCOMPARE(errorOf([&] { s->data().fetchMore(cursor, -1); }), kCursorClosed);
 }
 
-void SessionRulesTest::loginFailuresAreLoggedAndEndTheSession()
+void SessionRulesTest::passwordGuessesAreLoggedAndEndTheSession()
 {
     auto s = m_quick->newSession(QStringLiteral("192.0.2.7"));
     QVERIFY(connectAct(*s, QStringLiteral("r1")));
@@ -228,6 +230,22 @@ void SessionRulesTest::loginFailuresAreLoggedAndEndTheSession()
     auto other = loggedInSession(*m_quick, QStringLiteral("r1"));
     QCOMPARE(other->data().login(QStringLiteral("SYS"), QStringLiteral("x")).outcome, LoginResult::WrongPassword);
     QCOMPARE(errorOf([&] { fetch(*other, QStringLiteral("pDq")); }), kLoginFirst);
+
+    // Wrong administrator passwords count alike.
+    AdministratorPassword &administrator = m_quick->administratorPassword();
+    administrator.set(QStringLiteral("管理员"));
+    const auto clear = qScopeGuard([&] { administrator.set(QString()); });
+    auto guesser = m_quick->newSession(QStringLiteral("192.0.2.8"));
+    for (int i = 1; i < ServerLimits::MaxLoginFailures; ++i)
+        QCOMPARE(errorOf([&] { guesser->accountSets().authorizeAdministrator(QStringLiteral("guess")); }),
+                 QStringLiteral("管理员密码错误"));
+    QVERIFY(m_quick->log().text().startsWith(QStringLiteral("管理员密码错误，来自 192.0.2.8（本连接第 9 次）")));
+    try {
+        guesser->accountSets().authorizeAdministrator(QStringLiteral("guess"));
+        QFAIL("the tenth wrong administrator password did not end the session");
+    } catch (const SessionClosed &e) {
+        QCOMPARE(e.message(), QStringLiteral("管理员密码错误次数过多，连接已关闭"));
+    }
 }
 
 void SessionRulesTest::passwordsNeverReachClients()
@@ -454,6 +472,8 @@ void SessionRulesTest::valueChecks_data()
     QTest::newRow("bad time") << dateTime << QVariant(QStringLiteral("2024-02-29 25:00")) << false;
     QTest::newRow("text within width") << text << QVariant(QStringLiteral("四个汉字")) << true;
     QTest::newRow("text over width") << text << QVariant(QStringLiteral("五个汉字啊")) << false;
+    // Two characters outside the BMP: six UTF-16 units, four characters.
+    QTest::newRow("rare characters within width") << text << QVariant(QStringLiteral("𠀀𠀁汉字")) << true;
     QTest::newRow("number in text") << text << QVariant(qint64(1234)) << true;
     QTest::newRow("long memo") << memo << QVariant(QString(5000, QLatin1Char('x'))) << true;
 }

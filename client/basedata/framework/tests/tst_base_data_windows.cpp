@@ -683,6 +683,13 @@ void BaseDataWindowsTest::filterDialogIsRemembered()
         dialog->valueBox()->setCurrentText(QStringLiteral("售"));
         dialog->findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
         QCOMPARE(dialog->conditionList()->item(0)->text(), QStringLiteral("部门名称 包含 售 ;"));
+        // A replacement the field cannot take is refused and the line stays.
+        const QStringList kept = dialog->lines();
+        dialog->conditionList()->setCurrentRow(0);
+        dialog->fieldBox()->setCurrentIndex(0); // 部门代码, a number
+        dialog->valueBox()->setCurrentText(QStringLiteral("abc"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnReplace"))->click();
+        QCOMPARE(dialog->lines(), kept);
         dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
     window->aFilter->trigger();
@@ -716,6 +723,15 @@ void BaseDataWindowsTest::treePickerReturnsTheNode()
     QCOMPARE(key, QString());
     QCOMPARE(text, QString());
     QVERIFY(!Data().dataSet(QStringLiteral("Bm")).isActive());
+
+    // The shared department dataset another window has open stays open.
+    ClientDataSet &departments = Data().dataSet(QStringLiteral("Bm"));
+    departments.open();
+    driver.next<TSearchModalFrm>(QStringLiteral("SearchModalFrm"), [](TSearchModalFrm *picker) { picker->okButton()->click(); });
+    QVERIFY(TSearchModalFrm::pick(nullptr, QStringLiteral("Depart"), key, text));
+    QVERIFY(driver.failures().isEmpty());
+    QVERIFY(departments.isActive());
+    departments.close();
 
     // The department window's parent box: the chosen node becomes the parent.
     TDepartFrm *window = openDepartments();
