@@ -18,6 +18,7 @@ QString ClientPaths::clientDir() const { return m_root + QStringLiteral("/Client
 QString ClientPaths::sysConfigFile() const { return clientDir() + QStringLiteral("/SysConfig.ini"); }
 QString ClientPaths::systemDir() const { return clientDir() + QStringLiteral("/System"); }
 QString ClientPaths::loginIniFile() const { return systemDir() + QStringLiteral("/Login.ini"); }
+QString ClientPaths::systemSetFile() const { return systemDir() + QStringLiteral("/SystemSet.ini"); }
 QString ClientPaths::demoFile() const { return sharedDir() + QStringLiteral("/demo.txt"); }
 QString ClientPaths::helpFile() const { return sharedDir() + QStringLiteral("/help/index.html"); }
 QString ClientPaths::backupDir() const { return m_root + QStringLiteral("/Server/data/Backup"); }

@@ -21,6 +21,7 @@ public:
     QString sysConfigFile() const;  // server address
     QString systemDir() const;      // "System": its presence marks that the first run happened
     QString loginIniFile() const;   // last user code per computer
+    QString systemSetFile() const;  // the document lists' date range (System/SystemSet.ini)
     QString demoFile() const;       // SQL run once at the first start
     QString helpFile() const;       // the user manual's contents page (HTML)
     QString backupDir() const;      // default folder of backups
