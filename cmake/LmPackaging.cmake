@@ -1,5 +1,5 @@
 # Install rules and the Debian packages: `cpack` in the build folder makes lanmu-server
-# (LmServer as a system service, lmsql, lmmkroot) and lanmu-client (LmClient, lmcal, the
+# (LmServer as a system service, lmsql, lmreport, lmmkroot) and lanmu-client (LmClient, lmcal, the
 # user manual, the menu entry) from one build. scripts/package.sh runs it.
 #
 # An installed client finds its read-only files (manual, demo data) in share/lanmu beside
@@ -8,7 +8,7 @@
 set(LM_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(LM_SHARED_FILES share/lanmu)
 
-install(TARGETS LmServer lmsql lmmkroot RUNTIME DESTINATION bin COMPONENT server)
+install(TARGETS LmServer lmsql lmreport lmmkroot RUNTIME DESTINATION bin COMPONENT server)
 # Debian keeps the units of packages in /lib until the move to /usr is finished.
 install(FILES ${LM_PACKAGING_DIR}/server/lanmu-server.service DESTINATION /lib/systemd/system COMPONENT server)
 
@@ -63,7 +63,8 @@ LmServer keeps a firm's account sets and serves them to the LmClient
 programs of the firm's computers over the local network. The package runs
 it as the system service lanmu-server under its own user, with the books
 in /var/lib/lanmu. It also holds lmsql, the administrator's statement
-tool, and lmmkroot, which makes a fresh install root.")
+tool, lmreport, which prints the cash and income-expense reports for
+month-end scripts, and lmmkroot, which makes a fresh install root.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${LM_PACKAGING_DIR}/server/postinst
   ${LM_PACKAGING_DIR}/server/prerm

@@ -847,3 +847,19 @@ CREATE TABLE Inv_Itemlist (
 -- Stock on hand per item (and warehouse), and un-audit by document number.
 CREATE INDEX Inv_Itemlist_HPID ON Inv_Itemlist (HPID, CKID);
 CREATE INDEX Inv_Itemlist_DJBH ON Inv_Itemlist (DJBH);
+
+-- The cash and bank reports: one money account's movements in a period, from every document
+-- that moves money and from the transfers on either side.
+CREATE INDEX CGSHZB_ZHID ON CGSHZB (ZHID, RQ);
+CREATE INDEX CGFKZB_ZHID ON CGFKZB (ZHID, RQ);
+CREATE INDEX CGTHZB_ZHID ON CGTHZB (ZHID, RQ);
+CREATE INDEX XSKDZB_ZHID ON XSKDZB (ZHID, RQ);
+CREATE INDEX XSSKZB_ZHID ON XSSKZB (ZHID, RQ);
+CREATE INDEX XSTHZB_ZHID ON XSTHZB (ZHID, RQ);
+CREATE INDEX FYKZZB_ZHID ON FYKZZB (ZHID, RQ);
+CREATE INDEX QTSRZB_ZHID ON QTSRZB (ZHID, RQ);
+CREATE INDEX YHCKQK_ZCZHID ON YHCKQK (ZCZHID, RQ);
+CREATE INDEX YHCKQK_ZRZHID ON YHCKQK (ZRZHID, RQ);
+-- The income and expense reports of one category.
+CREATE INDEX FYKZ_SRZCLBID ON FYKZ (SRZCLBID);
+CREATE INDEX QTSR_SRZCLBID ON QTSR (SRZCLBID);

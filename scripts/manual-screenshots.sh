@@ -323,6 +323,164 @@ shot calendar "$w"
 keys Escape
 wait_gone "$w"
 
+echo "System settings"
+main_menu 0 6 >/dev/null
+keys Return
+w="$(wait_window '^系统设置$')"
+type_text "岚木商贸有限公司"
+shot settings "$w"
+# The tabs "单据" and "打印设置", right of "基本信息" at the window's top left.
+settings_tab() {
+  xdotool mousemove --window "$w" "$1" 23
+  sleep 0.3
+  xdotool click 1
+}
+settings_tab 107
+shot settings-bills "$w"
+settings_tab 167
+shot settings-print "$w"
+keys Escape
+wait_gone "$w"
+
+echo "Money accounts, payment methods, categories"
+main_menu 1 4 >/dev/null
+keys Return
+sleep 1.5
+shot money-accounts "$MAIN"
+keys Insert
+w="$(wait_window '^基础资料增加$')"
+# Name, then the class (Space chooses "银行存款类", which opens the bank boxes), bank, account
+# number, opening balance.
+type_text "农业银行一般户"; keys Tab space Tab
+type_text "中国农业银行"; keys Tab
+type_text "6228480402564890018"; keys Tab
+type_text "50000"
+shot money-account-edit "$w"
+keys Escape
+wait_gone "$w"
+keys Escape
+sleep 0.5
+main_menu 1 3 >/dev/null
+keys Return
+sleep 1.5
+shot payment-methods "$MAIN"
+keys Escape
+sleep 0.5
+main_menu 1 2 >/dev/null
+keys Return
+sleep 1.5
+shot income-expense-categories "$MAIN"
+keys Escape
+sleep 0.5
+
+echo "Bank deposits and withdrawals"
+main_menu 2 1 >/dev/null
+keys Return
+sleep 1.5
+# Two transfers typed as a clerk does: voucher number, amount, remark, a staff code for the
+# person in charge, then the accounts chosen with the arrow keys (listed by name).
+keys Insert
+w="$(wait_window '^银行存款/取款基础资料增加$')"
+type_text "XJ0001"; keys Tab
+type_text "8000"; keys Tab
+type_text "存入当日销售现金"; keys Tab
+type_text "002"; keys Tab Down Down Down Tab Down
+shot bank-transfer-edit "$w"
+keys alt+o
+wait_gone "$w"
+keys Insert
+w="$(wait_window '^银行存款/取款基础资料增加$')"
+type_text "ZP0102"; keys Tab
+type_text "1500"; keys Tab
+type_text "提取备用金"; keys Tab
+type_text "002"; keys Tab Down Tab Down Down Down
+keys alt+o
+wait_gone "$w"
+sleep 0.5
+shot bank-transfers "$MAIN"
+keys Escape
+sleep 0.5
+
+echo "Staff"
+main_menu 1 1 >/dev/null
+keys Return
+sleep 1.5
+shot staff "$MAIN"
+keys Insert
+w="$(wait_window '^员工信息$')"
+# Code and name (leaving the name fills the mnemonic code), then past the sex to the
+# department, chosen with the arrow key.
+type_text "006"; keys Tab
+type_text "周小明"; keys Tab Tab Down
+shot staff-edit "$w"
+keys Escape
+wait_gone "$w"
+keys Escape
+sleep 0.5
+
+echo "Cash and bank reports"
+# Four audited vouchers of this month (numbers clear of those typed in the windows) beside
+# the two transfers typed above: cash sales, an expense in cash, the rent from the bank, bank
+# interest.
+month="$(date +%Y%m)"
+day1="$(date +%Y-%m-01)"
+for sql in \
+  "insert into FYKZZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) values (${month}9001, 'KZ${month}9001', '$day1', 1, 1, '李娜', 860, 'SYS', 1)" \
+  "insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (${month}9001, 1, '$day1', 5, '打印纸和墨盒', 560), (${month}9001, 2, '$day1', 6, '出差车费', 300)" \
+  "insert into FYKZZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) values (${month}9002, 'KZ${month}9002', '$day1', 2, 2, '王芳', 3200, 'SYS', 1)" \
+  "insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (${month}9002, 1, '$day1', 8, '本月房租', 3200)" \
+  "insert into QTSRZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) values (${month}9001, 'SR${month}9001', '$day1', 4, 3, '王芳', 126.5, 'SYS', 1)" \
+  "insert into QTSR (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (${month}9001, 1, '$day1', 3, '存款利息', 126.5)" \
+  "insert into QTSRZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) values (${month}9002, 'SR${month}9002', '$day1', 1, 1, '李娜', 12000, 'SYS', 1)" \
+  "insert into QTSR (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (${month}9002, 1, '$day1', 1, '门市零售', 12000)"; do
+  "$BIN/lmsql" --port "$PORT" --account 001 "$sql" >/dev/null
+done
+main_menu 2 3 >/dev/null
+keys Return
+sleep 1.5
+# "统计", then Enter on the first account opens its detail.
+keys F6
+sleep 1
+shot cash-ledger "$MAIN"
+keys Return
+w="$(wait_window '^现金银行明细帐$')"
+sleep 0.5
+shot cash-account-detail "$w"
+keys Escape
+wait_gone "$w"
+keys Escape
+sleep 0.5
+
+echo "Expense and other-income vouchers"
+# The lists open on this month, as "当月" in the system settings chooses it.
+printf '[CurrentWork]\nItemIndex=1\n' >"$ROOT/Client/System/SystemSet.ini"
+main_menu 2 0 >/dev/null
+keys Return
+sleep 1.5
+keys Insert
+w="$(wait_window '^费用开支$')"
+# Enter moves on from the date: the payment method with the arrow key (its account follows),
+# past the account, a staff code for the handler (it becomes the name), a remark; then two
+# lines, each a category code, an amount and a summary, Enter moving on from cell to cell.
+keys Return Down Return Return
+type_text "001"; keys Return
+type_text "本月办公和出差"; keys Return
+type_text "201"; keys Return
+type_text "385"; keys Return
+type_text "打印纸和文件夹"; keys Return
+type_text "202"; keys Return
+type_text "146.5"; keys Return
+type_text "出差车费"
+shot cash-voucher "$w"
+keys ctrl+s
+sleep 0.5
+keys Escape
+wait_gone "$w"
+sleep 0.5
+shot cash-voucher-list "$MAIN"
+keys Escape
+sleep 0.5
+
 echo "Server window"
 # A server with its window, on a root of its own; a few statements fill its log.
 "$BIN/LmServer" --root "$WORK/server-root" --port 0 >"$WORK/server2.log" 2>&1 &

@@ -10,10 +10,6 @@ namespace lm::client {
 
 namespace {
 
-// Two clients racing for the same counter both make progress: every lost race means the
-// other one got its number. The bound only stops a counter that someone keeps resetting.
-constexpr int kNumberAttempts = 100;
-
 qint64 integerId(const QString &text, const char *what)
 {
     bool ok = false;
@@ -23,67 +19,15 @@ qint64 integerId(const QString &text, const char *what)
     return value;
 }
 
-// Reads the counter row; false when there is none.
-bool readCounter(ClientDataSet &ds, const QString &counterKey, QVariant &value)
-{
-    ds.close();
-    ds.setCommandText(sql::readBillCounter(counterKey));
-    ds.open();
-    const bool found = !ds.isEmpty();
-    value = found ? ds.field(0)->value() : QVariant();
-    ds.close();
-    return found;
-}
-
-qint64 runStatement(ClientDataSet &ds, const QString &statement)
-{
-    ds.close();
-    ds.setCommandText(statement);
-    return ds.execute();
-}
-
 } // namespace
 
 QString NextBillNo(const QString &prefix, const QString &date, const QString &key, ClientDataSet &ds)
 {
-    const QDate day = parseDate(date);
-    if (!day.isValid())
-        throw DataError(QStringLiteral("'%1'不是有效的日期，无法取单号").arg(date));
-    const QString yearMonth = formatDate(day).left(4) + formatDate(day).mid(5, 2);
-    const QString stem = prefix + yearMonth;
-    const QString counterKey = key + yearMonth;
-    const int width = prefix == QLatin1String("X") ? 5 : 4;
-    const qint64 last = width == 5 ? 99999 : 9999;
-    const auto numbered = [&](qint64 counter) { return stem + QString::number(counter).rightJustified(width, u'0'); };
-
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QVariant read;
-        if (!readCounter(ds, counterKey, read)) {
-            try {
-                if (runStatement(ds, sql::startBillCounter(counterKey)) == 1)
-                    return numbered(1);
-            } catch (const DataError &) {
-                // Another client started the month first: take the counter it left.
-                QVariant unused;
-                if (!readCounter(ds, counterKey, unused))
-                    throw;
-            }
-            continue;
-        }
-
-        qint64 counter = VarToInt64Def(read);
-        if (counter == 0)
-            counter = 1;
-        if (counter < 0)
-            throw DataError(QStringLiteral("单号计数器%1的值%2无效").arg(counterKey).arg(counter));
-        if (counter > last)
-            throw DataError(QStringLiteral("%1年%2月的单号已用完（最多%3张），不能再取新单号！")
-                                .arg(yearMonth.left(4), yearMonth.mid(4))
-                                .arg(last));
-        if (runStatement(ds, sql::advanceBillCounter(counterKey, read, counter + 1)) == 1)
-            return numbered(counter);
-    }
-    throw DataError(QStringLiteral("取单号失败：计数器%1一直被其他用户修改，请稍后再试").arg(counterKey));
+    if (!ds.dataService())
+        throw DataError(QStringLiteral("%1没有连接到服务器").arg(ds.name()));
+    return ds.dataService()
+        ->call(remote::Module::Datas, QStringLiteral("NextBillNo"), {prefix, date, key})
+        .toString();
 }
 
 int billNoId(const QString &number)

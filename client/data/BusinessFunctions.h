@@ -14,11 +14,11 @@ namespace lm::client {
 
 // The next document number: prefix + year + month of `date` ("yyyy-mm-dd") + a counter of
 // 4 digits (5 for the prefix "X") that restarts every month for every table key, kept in
-// MaxBillNo under key + year + month. The statements run through `ds` (normally Tmp).
-// Two clients never receive the same number and no number is issued twice: the counter is
-// advanced only while it still holds the value read (otherwise it is read again), and the
-// number is returned only after the advance succeeded. A month whose counter is past 9999
-// (99999 for "X") is refused with DataError and the counter stays. Server errors propagate.
+// MaxBillNo under key + year + month. The server issues it in one transaction through the
+// session of `ds` (normally Tmp), so two clients never receive the same number, however many
+// ask at once, and a number is returned only once its counter has moved on. A month whose
+// counter is past 9999 (99999 for "X") is refused with DataError and the counter stays.
+// Server errors propagate.
 QString NextBillNo(const QString &prefix, const QString &date, const QString &key, ClientDataSet &ds);
 
 // A document's ID: the integer formed by its number from the first digit (or comma) to the

@@ -77,11 +77,13 @@ remote::BatchResult ConnectionService::batch(const QList<remote::BatchStep> &ste
 }
 
 // Module methods read (GetAccounts, GetServerDate...) or set the session up (SetFilter):
-// sending them again is harmless.
+// sending them again is harmless. NextBillNo writes: it goes again only when unsent.
 QVariant ConnectionService::call(remote::Module module, const QString &method, const QVariantList &args)
 {
     QVariant result;
-    m_connection.run(Repeat::Always, [&](remote::ServedSession &s) { result = s.data().call(module, method, args); });
+    const Repeat repeat = method.compare(QLatin1String("NextBillNo"), Qt::CaseInsensitive) == 0 ? Repeat::Unsent
+                                                                                                 : Repeat::Always;
+    m_connection.run(repeat, [&](remote::ServedSession &s) { result = s.data().call(module, method, args); });
     return result;
 }
 

@@ -170,6 +170,11 @@ void TData::loadAuditLevels()
     setAuditLevels(int(VarToInt64Def(QueryScalar(*this, sql::auditLevels()))));
 }
 
+QString TData::serverDate()
+{
+    return m_service.call(remote::Module::Datas, QStringLiteral("GetServerDate"), {}).toString();
+}
+
 TData &Data()
 {
     if (!g_data)

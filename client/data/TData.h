@@ -55,6 +55,10 @@ public:
     // Reads fAuditNum from CompanyInfo (1 when it holds none) and keeps it.
     void loadAuditLevels();
 
+    // The server's date as "yyyy-mm-dd" (the module method GetServerDate): new rows are dated
+    // by the server, not by the clock of the computer the client runs on.
+    QString serverDate();
+
     // Gives the fields the module's display formats and coded texts. Runs by itself whenever
     // a dataset of the module is opened while its controls are enabled; call it after
     // opening one with its controls disabled. Fields that already have a display format or a

@@ -1,6 +1,9 @@
 #include "client/data/TDataBb.h"
 
+#include "client/data/TData.h"
 #include "platform/core/Errors.h"
+
+#include <QPointer>
 
 namespace lm::client {
 
@@ -52,6 +55,15 @@ ClientDataSet *TDataBb::findDataSet(const QString &name) const
 DataSource &TDataBb::dataSource(const QString &dataSetName) const
 {
     return *m_sources.value(&dataSet(dataSetName));
+}
+
+TDataBb &DataBb()
+{
+    static QPointer<TDataBb> reports;
+    TData &data = Data();
+    if (!reports || reports->parent() != &data)
+        reports = new TDataBb(data.connection(), &data);
+    return *reports;
 }
 
 } // namespace lm::client

@@ -36,4 +36,8 @@ private:
     QList<ClientDataSet *> m_ordered;
 };
 
+// The process's report data module: made on first use over the connection of the data
+// module (Data()) and owned by it, so it goes when that module goes.
+TDataBb &DataBb();
+
 } // namespace lm::client

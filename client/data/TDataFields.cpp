@@ -70,11 +70,21 @@ GetText choiceText(std::initializer_list<std::pair<int, const char *>> choices)
     };
 }
 
-GetText yesNoText(const char *yes, const char *no)
+using SetText = std::function<void(Field &, const QString &)>;
+
+// A Yes/No column shown as two texts; set through Field::setText (a radio group choosing one
+// of them) the texts store true and false, anything else is parsed as usual.
+std::pair<GetText, SetText> yesNoTexts(const char *yes, const char *no)
 {
     const QString yesText = QString::fromUtf8(yes);
     const QString noText = QString::fromUtf8(no);
-    return [yesText, noText](Field &field, QString &text, bool) { text = field.asBoolean() ? yesText : noText; };
+    return {[yesText, noText](Field &field, QString &text, bool) { text = field.asBoolean() ? yesText : noText; },
+            [yesText, noText](Field &field, const QString &text) {
+                if (text == yesText || text == noText)
+                    field.setAsBoolean(text == yesText);
+                else
+                    field.setAsString(text);
+            }};
 }
 
 GetText percentText()
@@ -222,6 +232,7 @@ void TData::applyFieldRule(const QString &dataSetName, Field &field)
     }
 
     GetText text;
+    SetText textBack;
     if ((dataSetName == QLatin1String("Hphsff") && isOneOf(column, {"LB"}))
         || (isOneOf(dataSetName, {"Hp", "HpHelp"}) && isOneOf(column, {"HPSXID"}))) {
         text = choiceText({{1, "库存商品"}, {2, "服务/劳务"}, {3, "其它收入"}, {4, "其它支出"}, {5, "折扣"}});
@@ -229,13 +240,13 @@ void TData::applyFieldRule(const QString &dataSetName, Field &field)
                && isOneOf(dataSetName, {"Cgdd", "Cgsh", "Cgth", "Xsdd", "Xskd", "Xsth", "XsThgc"})) {
         text = percentText();
     } else if (dataSetName == QLatin1String("Zh") && isOneOf(column, {"YHL"})) {
-        text = yesNoText("银行存款类", "现金类");
+        std::tie(text, textBack) = yesNoTexts("银行存款类", "现金类");
     } else if (isOneOf(dataSetName, {"Srzclb", "SrzclbHelp"}) && isOneOf(column, {"SRL"})) {
-        text = yesNoText("收入类", "支出类");
+        std::tie(text, textBack) = yesNoTexts("收入类", "支出类");
     } else if (dataSetName == QLatin1String("Qtkcbdlx") && isOneOf(column, {"RKL"})) {
-        text = yesNoText("入库类", "出库类");
+        std::tie(text, textBack) = yesNoTexts("入库类", "出库类");
     } else if (dataSetName == QLatin1String("Qtkcbdlx") && isOneOf(column, {"THBZ"})) {
-        text = yesNoText("需要", "不需要");
+        std::tie(text, textBack) = yesNoTexts("需要", "不需要");
     } else if (dataSetName == QLatin1String("Yg") && isOneOf(column, {"JSFF"})) {
         text = choiceText({{1, "月薪"}, {2, "计件"}});
     } else if (isDocumentHeader(dataSetName) && isOneOf(column, {"uFlag"})) {
@@ -248,6 +259,8 @@ void TData::applyFieldRule(const QString &dataSetName, Field &field)
     }
     if (text)
         field.events().onGetText = std::move(text);
+    if (textBack)
+        field.events().onSetText = std::move(textBack);
 }
 
 } // namespace lm::client

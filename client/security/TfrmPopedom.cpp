@@ -221,6 +221,10 @@ void TfrmPopedom::formShow()
     if (!m_hooked) {
         SaveDataSetEvents(groups, m_savedHooks);
         m_hooked = true;
+        groups.events().beforeScroll = [this](ClientDataSet &) {
+            if (!settleUnapplied())
+                throw Abort();
+        };
         groups.events().afterScroll = [this](ClientDataSet &) { groupChanged(); };
     }
     groups.close();
@@ -398,11 +402,11 @@ bool TfrmPopedom::formKeyPress(QKeyEvent *event)
     return widgets::Form::formKeyPress(event);
 }
 
-void TfrmPopedom::apply()
+bool TfrmPopedom::apply()
 {
     const QString group = currentGroup();
     if (group.isEmpty())
-        return;
+        return true;
     keepItemChoices();
     QList<remote::BatchStep> steps{executeStep(sql::deleteGroupGrants(group))};
     const QDate today = Clock::today();
@@ -412,13 +416,35 @@ void TfrmPopedom::apply()
             steps.append(executeStep(sql::insertGroupGrant(group, node->data(0, NodeNo).toString(), object, nodeItems(node), today)));
     }
     widgets::WaitCursor wait;
-    if (runInOneTransaction(steps))
+    if (!runInOneTransaction(steps))
+        return false;
+    m_apply->setEnabled(false);
+    return true;
+}
+
+bool TfrmPopedom::settleUnapplied()
+{
+    if (!m_apply->isEnabled())
+        return true;
+    switch (widgets::messageBox(QStringLiteral("用户组“%1”的权限已修改，是否保存？").arg(m_group), QStringLiteral("权限分配"),
+                                widgets::MessageIcon::Question,
+                                widgets::MessageButton::Yes | widgets::MessageButton::No | widgets::MessageButton::Cancel)) {
+    case widgets::MessageButton::Yes:
+        return apply();
+    case widgets::MessageButton::No:
         m_apply->setEnabled(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmPopedom::editGroup(const QString &mode)
 {
     if (mode == QLatin1String("M") && currentGroup().isEmpty())
+        return;
+    // Adding or renaming a group shows another tree.
+    if (!settleUnapplied())
         return;
     {
         TfrmUserGroupEdit dialog(this);

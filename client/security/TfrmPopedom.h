@@ -19,7 +19,8 @@ namespace lm::client {
 
 // "权限分配": the user groups at the left; the function tree of the selected group in the
 // middle, one checkbox per node; the item rights of the selected node at the right.
-// "应用[&A]" replaces the group's grants with the checked nodes in one transaction. The group
+// "应用[&A]" replaces the group's grants with the checked nodes in one transaction; leaving a
+// group with unapplied checks asks whether to save them first. The group
 // commands add, modify and delete groups (a group with users is kept; deleting one also
 // deletes its grants, in one transaction).
 class TfrmPopedom : public widgets::Form
@@ -57,7 +58,11 @@ private:
     void rememberChecks();
     void setDownwards(QTreeWidgetItem *node, bool checked);
     void nodeExpanded(QTreeWidgetItem *node);
-    void apply();
+    // Saves the checks ("应用[&A]"); false when the server refused them.
+    bool apply();
+    // Before another group's tree replaces unapplied checks: asks whether to save them. False
+    // when the user cancels or the save fails (the current group stays).
+    bool settleUnapplied();
     void editGroup(const QString &mode);
     void deleteGroup();
     void setGroupButtons();

@@ -1,10 +1,17 @@
+#include "client/basedata/accounts/AccountsWindows.h"
 #include "client/basedata/framework/BaseDataWindows.h"
+#include "client/basedata/items/TfrmSelectItem.h"
+#include "client/basedata/partners/PartnerWindows.h"
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
+#include "client/documents/cash/CashDocumentWindows.h"
+#include "client/reports/lists/DocumentListWindows.h"
+#include "client/reports/rpt/ReportWindows.h"
 #include "client/security/SecurityWindows.h"
 #include "client/shell/Pictures.h"
 #include "client/shell/ShellStyle.h"
 #include "client/shell/StartUp.h"
+#include "client/shell/TSystemSetFrm.h"
 #include "client/shell/TfrmMain.h"
 #include "client/tools/CalendarExFrm.h"
 #include "platform/core/ChineseLocale.h"
@@ -26,7 +33,14 @@ void registerWindows(widgets::WindowRegistry &registry)
 {
     registry.add(QStringLiteral("TCalendarExFrm"), [](QWidget *parent) { return new TCalendarExFrm(parent); });
     client::registerBaseDataWindows(registry);
+    client::installItemPicker();
+    client::registerAccountsWindows(registry);
+    client::registerCashDocumentWindows(registry);
+    client::registerDocumentListWindows(registry);
+    client::registerPartnerWindows(registry);
+    client::registerReportWindows(registry);
     client::registerSecurityWindows(registry);
+    shell::registerSettingsWindows(registry);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_ST
 
 # name -> files it must hold, control members, words its Depends must name
 set(server_files
-  ./usr/bin/LmServer ./usr/bin/lmsql ./usr/bin/lmmkroot
+  ./usr/bin/LmServer ./usr/bin/lmsql ./usr/bin/lmreport ./usr/bin/lmmkroot
   ./lib/systemd/system/lanmu-server.service
   ./usr/share/doc/lanmu-server/copyright ./usr/share/doc/lanmu-server/changelog.gz)
 set(server_control postinst prerm postrm config templates md5sums)

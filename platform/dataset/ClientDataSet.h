@@ -149,7 +149,20 @@ public:
     // When it refuses the change set, every change stays pending. OnReconcileError is asked
     // about each refused row.
     int applyUpdates(int maxErrors);
+    // The two halves of applyUpdates, for a caller that sends the change set inside a batch
+    // with other steps (several datasets, or statements that must be written together with
+    // the rows, in one transaction). pendingChanges() is the change set applyUpdates would
+    // send (empty changes when nothing is pending); takeApplyResult() takes the server's
+    // answer for it, as applyUpdates does, and returns the number of refused rows. In a batch
+    // that was rolled back the answer is not committed: every change stays pending. Nothing
+    // may change the dataset in between.
+    remote::Delta pendingChanges(int maxErrors);
+    int takeApplyResult(const remote::Delta &delta, const remote::ApplyResult &result);
     QList<ApplyError> lastApplyErrors() const { return m_lastApplyErrors; }
+    // The current row takes these values of its data fields as the server holds them now
+    // (written there by a statement, not through this dataset): no change is logged, no hook
+    // runs, a pending change of the row keeps its own values. Not while editing.
+    void setServerValues(const QStringList &fields, const Row &values);
     void cancelUpdates();                             // undoes every pending change
     void revertRecord();                              // undoes the current row's change
     void revertRecord(const Bookmark &bookmark);      // also brings back a deleted row
@@ -262,6 +275,7 @@ private:
     void logDelete(int record);
     void revert(int record);
     void dropDiscarded();
+    std::vector<int> pendingRecords() const;
     void mergeWritten(const remote::ApplyResult &result, const std::vector<int> &records);
     void reconcile(const remote::ApplyResult &result, const remote::Delta &delta,
                    const std::vector<int> &records);

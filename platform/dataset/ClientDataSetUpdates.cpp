@@ -192,28 +192,52 @@ int ClientDataSet::applyUpdates(int maxErrors)
         return 0;
     if (!m_service)
         throw DataError(QStringLiteral("%1没有连接到服务器").arg(label()));
-    if (m_provider.isEmpty())
-        throw DataError(QStringLiteral("%1没有设置提供者").arg(label()));
-    if (m_events.beforeApplyUpdates)
-        m_events.beforeApplyUpdates(*this);
+    const remote::Delta delta = pendingChanges(maxErrors);
+    const remote::ApplyResult result = m_service->apply(delta);
+    if (!result.committed && result.refused.isEmpty())
+        throw DataError(QStringLiteral("%1的修改没有保存到服务器").arg(label()));
+    return takeApplyResult(delta, result);
+}
 
-    // Changes go in the order they were first made, so that a delete precedes the insert or
-    // renumbering that reuses its key.
+// Deletes go first, then changes, then new rows, each in the order they were first made: a
+// key a delete or a renumbering frees is free before a change or a new row takes it (lines
+// renumbered after one was deleted, with a line added before the renumbering).
+std::vector<int> ClientDataSet::pendingRecords() const
+{
     std::vector<int> records;
     for (size_t i = 0; i < m_records.size(); ++i) {
         const RecordStatus s = m_records[i].status;
         if (s == RecordStatus::Inserted || s == RecordStatus::Modified || s == RecordStatus::Deleted)
             records.push_back(int(i));
     }
-    std::sort(records.begin(), records.end(),
-              [this](int a, int b) { return m_records[size_t(a)].changeSeq < m_records[size_t(b)].changeSeq; });
+    const auto rank = [](RecordStatus status) {
+        return status == RecordStatus::Deleted ? 0 : (status == RecordStatus::Modified ? 1 : 2);
+    };
+    std::sort(records.begin(), records.end(), [&](int a, int b) {
+        const Record &x = m_records[size_t(a)];
+        const Record &y = m_records[size_t(b)];
+        return std::pair(rank(x.status), x.changeSeq) < std::pair(rank(y.status), y.changeSeq);
+    });
+    return records;
+}
 
+remote::Delta ClientDataSet::pendingChanges(int maxErrors)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_provider.isEmpty())
+        throw DataError(QStringLiteral("%1没有设置提供者").arg(label()));
     remote::Delta delta;
     delta.module = m_module;
     delta.provider = m_provider;
     delta.columns = dataFieldNames();
     delta.maxErrors = maxErrors;
-    for (int index : records) {
+    if (m_changeCount == 0)
+        return delta;
+    if (m_events.beforeApplyUpdates)
+        m_events.beforeApplyUpdates(*this);
+
+    for (int index : pendingRecords()) {
         const Record &record = m_records[size_t(index)];
         remote::RowChange change;
         switch (record.status) {
@@ -237,10 +261,15 @@ int ClientDataSet::applyUpdates(int maxErrors)
         }
         delta.changes.append(change);
     }
+    return delta;
+}
 
-    const remote::ApplyResult result = m_service->apply(delta);
-    if (!result.committed && result.refused.isEmpty())
-        throw DataError(QStringLiteral("%1的修改没有保存到服务器").arg(label()));
+int ClientDataSet::takeApplyResult(const remote::Delta &delta, const remote::ApplyResult &result)
+{
+    m_lastApplyErrors.clear();
+    const std::vector<int> records = pendingRecords();
+    if (records.size() != size_t(delta.changes.size()))
+        throw DataError(QStringLiteral("%1在提交期间又有修改，服务器的答复不能对应").arg(label()));
     for (const remote::RefusedRow &refused : result.refused) {
         if (refused.change < 0 || refused.change >= int(records.size()))
             continue;
@@ -258,6 +287,24 @@ int ClientDataSet::applyUpdates(int maxErrors)
     if (m_events.afterApplyUpdates)
         m_events.afterApplyUpdates(*this);
     return int(result.refused.size());
+}
+
+void ClientDataSet::setServerValues(const QStringList &fields, const Row &values)
+{
+    checkActive();
+    if (isEditing())
+        throw DataError(QStringLiteral("%1正在编辑，不能取服务器的值").arg(label()));
+    const int index = currentRecord();
+    if (index < 0)
+        return;
+    Record &record = m_records[size_t(index)];
+    if (!record.original.isEmpty())
+        takeServerRow(record.original, fields, values);
+    if (record.status == RecordStatus::Unmodified)
+        takeServerRow(record.values, fields, values);
+    if (hasCalculations())
+        calculate(record.values);
+    notifyRecord();
 }
 
 void ClientDataSet::mergeWritten(const remote::ApplyResult &result, const std::vector<int> &records)

@@ -25,7 +25,8 @@ public:
     virtual ApplyResult apply(const Delta &delta) = 0;
     virtual qint64 execute(const ExecuteRequest &request) = 0;
     virtual BatchResult batch(const QList<BatchStep> &steps) = 0;
-    // Module methods: SetFilter, GetAccounts, ConnectAct, GetServerDate, GetServerDateTime.
+    // Module methods: SetFilter, GetAccounts, ConnectAct, GetServerDate, GetServerDateTime,
+    // NextBillNo.
     virtual QVariant call(Module module, const QString &method, const QVariantList &args) = 0;
 
     // After ConnectAct: checks the user code and password against the chosen account set.

@@ -167,7 +167,59 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return canEdit(index.column()) ? flags | Qt::ItemIsEditable : flags;
+}
+
+void DataSetModel::setEditable(bool editable)
+{
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+}
+
+void DataSetModel::setColumnReadOnly(const QString &fieldName, bool readOnly)
+{
+    const QString key = fieldName.toUpper();
+    m_readOnlyColumns.removeAll(key);
+    if (readOnly)
+        m_readOnlyColumns.append(key);
+}
+
+bool DataSetModel::isColumnReadOnly(const QString &fieldName) const
+{
+    return m_readOnlyColumns.contains(fieldName.toUpper());
+}
+
+bool DataSetModel::canEdit(int column) const
+{
+    const Field *field = fieldAt(column);
+    const ClientDataSet *ds = dataSet();
+    if (!m_editable || !field || !ds || !ds->isActive() || ds->isReadOnly() || field->isReadOnly()
+        || isColumnReadOnly(field->fieldName()))
+        return false;
+    return field->kind() != FieldKind::Calculated;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !canEdit(index.column()))
+        return false;
+    Field *field = fieldAt(index.column());
+    ClientDataSet *ds = dataSet();
+    return guard([&] {
+        setCurrentRow(index.row());
+        if (ds->currentDisplayRow() != index.row())
+            return;
+        const QString text = value.toString();
+        // Leaving a cell unchanged is no edit: the row stays as it was.
+        if (text == field->text() && !ds->isEditing())
+            return;
+        if (m_source && m_source->edit())
+            field->setText(text);
+    });
 }
 
 void DataSetModel::onRowInserted(int row)

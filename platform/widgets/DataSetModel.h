@@ -33,6 +33,15 @@ public:
     QStringList columnFields() const { return m_columnNames; }
     Field *fieldAt(int column) const;
     int columnOf(const QString &fieldName) const; // -1 when not shown
+    // Editing in the cells (off by default): a cell takes typed text into its field through
+    // Field::setText, the dataset entering Edit first (AutoEdit of the source). Cells of
+    // read-only fields, of columns marked read-only and of a read-only dataset stay read-only.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    void setColumnReadOnly(const QString &fieldName, bool readOnly);
+    bool isColumnReadOnly(const QString &fieldName) const;
+    // Whether the cell's field may be written now.
+    bool canEdit(int column) const;
     // Reads the fields again (after a field was shown, hidden or relabelled).
     void reload();
 
@@ -48,6 +57,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // EditRole: the text typed into the cell. A value the field refuses is shown (as the
+    // application shows errors) and leaves the field as it was.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // A view scrolled to the last row read asks for the dataset's next packet.
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -69,6 +81,8 @@ private:
 
     QPointer<DataSource> m_source;
     QStringList m_columnNames;
+    QStringList m_readOnlyColumns;   // upper-cased field names
+    bool m_editable = false;
     QList<Field *> m_columns;
     int m_rowCount = 0;
     // The dataset tells of a change after making it, while views must be told before. Between

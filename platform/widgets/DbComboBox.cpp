@@ -24,16 +24,22 @@ DbComboBox::DbComboBox(QWidget *parent)
             lineEdit()->setReadOnly(!accepts);
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!m_showing && isEditable())
+        if (!m_showing && !m_filling && isEditable())
             m_link->userChanged();
     });
     connect(this, &QComboBox::activated, m_link, &FieldLink::write);
     // Filling the list, also on drop-down, must not change what the combo shows (a new list
-    // selects its first entry by itself).
+    // selects its first entry by itself, which in an editable combo changes its text) and is
+    // no input of the user's.
+    auto filling = [this] { m_filling = true; };
     auto showFieldAgain = [this] {
+        m_filling = false;
         if (!m_link->isModified())
             m_link->reset();
     };
+    connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this, filling);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, filling);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, filling);
     connect(model(), &QAbstractItemModel::rowsInserted, this, showFieldAgain);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, showFieldAgain);
     connect(model(), &QAbstractItemModel::modelReset, this, showFieldAgain);

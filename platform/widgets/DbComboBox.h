@@ -28,6 +28,7 @@ signals:
 private:
     FieldLink *m_link;
     bool m_showing = false;
+    bool m_filling = false;
 };
 
 } // namespace lm::widgets

@@ -3,6 +3,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DbGridDelegate.h"
 #include "platform/widgets/GridFooter.h"
 #include "platform/widgets/GridHeader.h"
 #include "platform/widgets/Guard.h"
@@ -13,11 +14,12 @@
 namespace lm::widgets {
 
 DbGrid::DbGrid(QWidget *parent)
-    : QTableView(parent), m_model(new DataSetModel(this)), m_header(new GridHeader(this)),
-      m_footer(new GridFooter(this))
+    : QTableView(parent), m_model(new DataSetModel(this)), m_delegate(new DbGridDelegate(this)),
+      m_header(new GridHeader(this)), m_footer(new GridFooter(this))
 {
     setHorizontalHeader(m_header);
     setModel(m_model);
+    setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -61,6 +63,87 @@ ClientDataSet *DbGrid::dataSet() const
     return m_model->dataSet();
 }
 
+// ---- Editing
+
+void DbGrid::setEditable(bool editable)
+{
+    if (!editable)
+        commitEditor();
+    m_model->setEditable(editable);
+    setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                   | QAbstractItemView::EditKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+bool DbGrid::isEditable() const
+{
+    return m_model->isEditable();
+}
+
+void DbGrid::setColumnReadOnly(const QString &fieldName, bool readOnly)
+{
+    m_model->setColumnReadOnly(fieldName, readOnly);
+}
+
+bool DbGrid::isColumnReadOnly(const QString &fieldName) const
+{
+    return m_model->isColumnReadOnly(fieldName);
+}
+
+void DbGrid::setColumnButton(const QString &fieldName, CellButton button)
+{
+    if (button == CellButton::None)
+        m_buttons.remove(fieldName.toUpper());
+    else
+        m_buttons.insert(fieldName.toUpper(), button);
+    viewport()->update();
+}
+
+DbGrid::CellButton DbGrid::columnButton(int column) const
+{
+    const Field *field = m_model->fieldAt(column);
+    return field ? m_buttons.value(field->fieldName().toUpper(), CellButton::None) : CellButton::None;
+}
+
+void DbGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = m_delegate->openEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DbGrid::discardEditor()
+{
+    if (QWidget *editor = m_delegate->openEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+int DbGrid::selectedColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void DbGrid::selectColumn(int column)
+{
+    const int row = std::max(m_model->currentRow(), 0);
+    if (column < 0 || column >= m_model->columnCount() || m_model->rowCount() == 0)
+        return;
+    m_following = true;
+    selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect);
+    m_following = false;
+    scrollTo(currentIndex());
+}
+
+void DbGrid::setGridDelegate(DbGridDelegate *delegate)
+{
+    m_delegate = delegate;
+    setItemDelegate(delegate);
+}
+
 // ---- Current row
 
 void DbGrid::followDataSet(int row)
@@ -72,7 +155,10 @@ void DbGrid::followDataSet(int row)
         const int column = std::max(currentIndex().column(), 0);
         const QModelIndex index = m_model->index(row, std::min(column, std::max(m_model->columnCount() - 1, 0)));
         if (index.isValid()) {
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            const QItemSelectionModel::SelectionFlags flags = selectionBehavior() == QAbstractItemView::SelectRows
+                ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                : QItemSelectionModel::ClearAndSelect;
+            selectionModel()->setCurrentIndex(index, flags);
             scrollTo(index);
         }
     }

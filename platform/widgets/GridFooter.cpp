@@ -50,6 +50,31 @@ void GridFooter::setColor(const QColor &color)
 void GridFooter::invalidate()
 {
     m_sumCache.clear();
+    queueSums();
+    update();
+}
+
+void GridFooter::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    queueSums();
+}
+
+void GridFooter::queueSums()
+{
+    if (m_sumsQueued || m_sums.isEmpty() || !isVisible())
+        return;
+    m_sumsQueued = true;
+    QMetaObject::invokeMethod(this, &GridFooter::computeSums, Qt::QueuedConnection);
+}
+
+void GridFooter::computeSums()
+{
+    // Reading the remaining packets inserts rows, which invalidates the footer again: still
+    // queued until every sum is in.
+    for (auto it = m_sums.constBegin(); it != m_sums.constEnd(); ++it)
+        sumText(it.key());
+    m_sumsQueued = false;
     update();
 }
 
@@ -99,7 +124,8 @@ void GridFooter::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
         const Field *field = model->fieldAt(column);
-        const QString shown = text(field->fieldName());
+        const QString key = field->fieldName().toUpper();
+        const QString shown = m_sums.contains(key) ? m_sumCache.value(key) : m_texts.value(key);
         if (shown.isEmpty())
             continue;
         painter.setPen(palette().color(QPalette::WindowText));

@@ -10,7 +10,9 @@ class DbGrid;
 
 // The footer row of a DbGrid: under chosen columns the sum of their field over all rows,
 // formatted with the field's display format, or a fixed text ("合计"). It follows the
-// grid's column widths, order and horizontal scrolling.
+// grid's column widths, order and horizontal scrolling. Sums over a dataset read in packets
+// need every row: they are computed after the rows change (queued, while the footer is shown)
+// or when text() asks, never while painting, which shows the sums computed last.
 class GridFooter : public QWidget
 {
     Q_OBJECT
@@ -26,20 +28,24 @@ public:
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
 
-    // The rows changed: sums are computed again when next shown.
+    // The rows changed: the sums are computed again once control returns to the event loop.
     void invalidate();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString sumText(const QString &key) const;
+    void queueSums();
+    void computeSums();
 
     DbGrid *m_grid;
     QHash<QString, QString> m_texts;   // upper-cased field name -> fixed text
     QHash<QString, bool> m_sums;       // upper-cased field name -> summed
     mutable QHash<QString, QString> m_sumCache;
     QColor m_color;
+    bool m_sumsQueued = false;
 };
 
 } // namespace lm::widgets

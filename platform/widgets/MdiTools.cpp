@@ -86,4 +86,16 @@ void closeAll(QMdiArea *area, QMdiSubWindow *keep)
         w->close();
 }
 
+void centreInArea(QWidget *window)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    // The frame's hint is the window's hint plus the frame's borders and title bar.
+    frame->resize(window->size() + frame->sizeHint() - window->sizeHint());
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    const QPoint topLeft = area.center() - frame->rect().center();
+    frame->move(std::max(0, topLeft.x()), std::max(0, topLeft.y()));
+}
+
 } // namespace lm::widgets::mdi

@@ -4,6 +4,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QWidget;
 
 // Arrangements of MDI children that leave one window (the navigation panel) alone: Qt's own
 // cascade and tile move and resize every child.
@@ -21,5 +22,9 @@ void tileHorizontally(QMdiArea *area, QMdiSubWindow *keep);
 void minimizeAll(QMdiArea *area, QMdiSubWindow *keep);
 // Every child but `keep` closed (each may refuse).
 void closeAll(QMdiArea *area, QMdiSubWindow *keep);
+
+// A window shown as an MDI child: its frame around the window's own size, centred in the MDI
+// area (kept inside it when larger). Nothing for a window that is not an MDI child.
+void centreInArea(QWidget *window);
 
 } // namespace lm::widgets::mdi

@@ -596,7 +596,7 @@ void SchemaTest::demoScriptRunsOnFreshAccountSet()
     QVERIFY(statements > 20);
 
     const struct { const char *table; int rows; } counts[] = {
-        {"ZH", 3}, {"SFKFS", 4}, {"SRZCLB", 12}, {"BM", 5}, {"YG", 5}, {"CK", 1},
+        {"ZH", 3}, {"SFKFS", 4}, {"SRZCLB", 12}, {"BM", 5}, {"YG", 5}, {"CK", 1}, {"DQ", 4}, {"GYS", 3}, {"KH", 3},
     };
     for (const auto &count : counts)
         QCOMPARE(scalar(*db, QStringLiteral("select count(*) from %1").arg(QLatin1String(count.table))).toInt(),
@@ -607,6 +607,7 @@ void SchemaTest::demoScriptRunsOnFreshAccountSet()
     // Every link points at an existing row.
     QCOMPARE(scalar(*db, QStringLiteral("select count(*) from SFKFS where ZHID not in (select ID from ZH)")).toInt(), 0);
     QCOMPARE(scalar(*db, QStringLiteral("select count(*) from YG where BMID not in (select ID from BM)")).toInt(), 0);
+    QCOMPARE(scalar(*db, QStringLiteral("select count(*) from KH where DQID not in (select ID from DQ)")).toInt(), 0);
     QCOMPARE(scalar(*db, QStringLiteral("select count(*) from YG where YGLBID not in (select ID from YGLB)")).toInt(), 0);
     QCOMPARE(scalar(*db, QStringLiteral("select count(*) from BM where ParentCode <> 0 "
                                         "and ParentCode not in (select ID from BM)")).toInt(),

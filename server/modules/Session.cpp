@@ -8,6 +8,7 @@
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetOperations.h"
 #include "server/modules/ApplyWriter.h"
+#include "server/modules/BillNumbers.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/ProviderConnection.h"
 #include "server/modules/SameBytes.h"
@@ -364,6 +365,16 @@ QVariant Session::call(Module module, const QString &method, const QVariantList 
         if (is("GetServerDateTime")) {
             m_state.require(SessionCall::ServerClock);
             return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        if (is("NextBillNo")) {
+            m_state.require(SessionCall::Execute);
+            ProviderConnection connection(accountSetForWriting(), m_state.context.log(), true);
+            try {
+                return issueBillNo(connection, args.value(0).toString(), args.value(1).toString(), args.value(2).toString());
+            } catch (const DataError &e) {
+                noteFailure(e);
+                throw;
+            }
         }
     }
     throw DataError(QStringLiteral("%1 没有方法 %2")

@@ -60,21 +60,21 @@ void logIn(RemoteClient &client, const QString &code, const QString &user, const
 {
     const QVariant result = client.call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), code, QString(), QString()});
     if (result.toInt() != 0)
-        throw DataError(QStringLiteral("ConnectAct %1 returned %2").arg(code, result.toString()));
+        throw DataError(QStringLiteral("不能打开帐套 %1（ConnectAct 返回 %2）").arg(code, result.toString()));
     switch (client.login(user, password).outcome) {
     case LoginResult::LoggedIn:
         return;
     case LoginResult::NoSuchUser:
-        throw DataError(QStringLiteral("login refused: account set %1 has no user %2").arg(code, user));
+        throw DataError(QStringLiteral("登录被拒绝：帐套 %1 没有用户 %2").arg(code, user));
     case LoginResult::WrongPassword:
-        throw DataError(QStringLiteral("login refused: wrong password for user %1 (give --password or set LMSQL_PASSWORD)").arg(user));
+        throw DataError(QStringLiteral("登录被拒绝：用户 %1 的密码错误（用 --password 或环境变量 LMSQL_PASSWORD 给出密码）").arg(user));
     }
 }
 
 void expectArguments(const QStringList &args, int min, int max, const char *usage)
 {
     if (args.size() < min || args.size() > max)
-        throw UsageError(QStringLiteral("usage: lmsql %1").arg(QLatin1String(usage)));
+        throw UsageError(QStringLiteral("用法：lmsql %1").arg(QLatin1String(usage)));
 }
 
 } // namespace
@@ -86,29 +86,28 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Runs SQL on an account set of a running LmServer. A select prints a header line and the\n"
-        "rows, tab-separated; any other statement prints the number of rows it changed. Without\n"
-        "SQL, statements are read from standard input, one per line. Statements need --account:\n"
-        "lmsql logs in to it as --user with --password (or LMSQL_PASSWORD)."));
+        "在运行中的 LmServer 的帐套上执行 SQL。查询先输出一行列名，再输出各行，以制表符分隔；\n"
+        "其他语句输出修改的行数。不给 SQL 时，从标准输入逐行读取语句。语句需要 --account：\n"
+        "lmsql 先以 --user 和 --password（或环境变量 LMSQL_PASSWORD）登录该帐套。"));
     parser.addOptions({
-        {QStringLiteral("host"), QStringLiteral("Server host (default 127.0.0.1)."), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("Server port (default 2110)."), QStringLiteral("P"), QString::number(DefaultPort)},
-        {QStringLiteral("account"), QStringLiteral("Account set to open and log in to first (ConnectAct, login)."), QStringLiteral("CODE")},
-        {QStringLiteral("user"), QStringLiteral("User code to log in as (default SYS)."), QStringLiteral("CODE"), QStringLiteral("SYS")},
-        {QStringLiteral("password"), QStringLiteral("The user's password (default: $LMSQL_PASSWORD, else empty)."), QStringLiteral("TEXT")},
-        {QStringLiteral("admin-password"), QStringLiteral("The server administrator password, for account-set operations (default: $LMSQL_ADMIN_PASSWORD)."), QStringLiteral("TEXT")},
-        {QStringLiteral("provider"), QStringLiteral("Fetch this provider's rows (SQL, if given, is its command text)."), QStringLiteral("NAME")},
-        {QStringLiteral("module"), QStringLiteral("Datas (default) or DatasBb, the report module."), QStringLiteral("NAME")},
-        {QStringLiteral("accounts"), QStringLiteral("List the account sets.")},
-        {QStringLiteral("call"), QStringLiteral("Call a module method with text arguments: --call METHOD [ARG...].")},
-        {QStringLiteral("create"), QStringLiteral("Create an account set: --create CODE NAME [COMPANY].")},
-        {QStringLiteral("rename"), QStringLiteral("Rename an account set: --rename CODE NAME.")},
-        {QStringLiteral("delete"), QStringLiteral("Delete an account set: --delete CODE.")},
-        {QStringLiteral("backup"), QStringLiteral("Back up an account set to a local file: --backup CODE FILE.")},
-        {QStringLiteral("restore"), QStringLiteral("Restore a backup file as a new account set: --restore FILE CODE NAME.")},
+        {QStringLiteral("host"), QStringLiteral("服务器地址（默认 127.0.0.1）。"), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("服务器端口（默认 2110）。"), QStringLiteral("P"), QString::number(DefaultPort)},
+        {QStringLiteral("account"), QStringLiteral("先打开并登录的帐套（ConnectAct、登录）。"), QStringLiteral("CODE")},
+        {QStringLiteral("user"), QStringLiteral("登录用的用户代码（默认 SYS）。"), QStringLiteral("CODE"), QStringLiteral("SYS")},
+        {QStringLiteral("password"), QStringLiteral("用户的密码（默认取 $LMSQL_PASSWORD，否则为空）。"), QStringLiteral("TEXT")},
+        {QStringLiteral("admin-password"), QStringLiteral("服务器管理员密码，用于帐套操作（默认取 $LMSQL_ADMIN_PASSWORD）。"), QStringLiteral("TEXT")},
+        {QStringLiteral("provider"), QStringLiteral("读取这个提供者的数据（给出的 SQL 作为它的命令文本）。"), QStringLiteral("NAME")},
+        {QStringLiteral("module"), QStringLiteral("Datas（默认）或报表模块 DatasBb。"), QStringLiteral("NAME")},
+        {QStringLiteral("accounts"), QStringLiteral("列出帐套。")},
+        {QStringLiteral("call"), QStringLiteral("以文本参数调用模块方法：--call METHOD [ARG...]。")},
+        {QStringLiteral("create"), QStringLiteral("新建帐套：--create CODE NAME [COMPANY]。")},
+        {QStringLiteral("rename"), QStringLiteral("帐套改名：--rename CODE NAME。")},
+        {QStringLiteral("delete"), QStringLiteral("删除帐套：--delete CODE。")},
+        {QStringLiteral("backup"), QStringLiteral("把帐套备份到本机文件：--backup CODE FILE。")},
+        {QStringLiteral("restore"), QStringLiteral("把备份文件恢复为新帐套：--restore FILE CODE NAME。")},
     });
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("SQL"), QStringLiteral("The statement (or the arguments of the chosen operation)."));
+    parser.addPositionalArgument(QStringLiteral("SQL"), QStringLiteral("语句（或所选操作的参数）。"));
     parser.process(app);
 
     QTextStream out(stdout);
@@ -118,7 +117,7 @@ int main(int argc, char *argv[])
         bool portOk = false;
         const uint port = parser.value(QStringLiteral("port")).toUInt(&portOk);
         if (!portOk || port > 65535)
-            throw UsageError(QStringLiteral("invalid port: %1").arg(parser.value(QStringLiteral("port"))));
+            throw UsageError(QStringLiteral("端口无效：%1").arg(parser.value(QStringLiteral("port"))));
         Settings settings;
         settings.provider = parser.value(QStringLiteral("provider"));
         if (parser.isSet(QStringLiteral("module"))) {
@@ -126,7 +125,7 @@ int main(int argc, char *argv[])
             if (module.compare(QStringLiteral("DatasBb"), Qt::CaseInsensitive) == 0)
                 settings.module = Module::DatasBb;
             else if (module.compare(QStringLiteral("Datas"), Qt::CaseInsensitive) != 0)
-                throw UsageError(QStringLiteral("unknown module: %1").arg(module));
+                throw UsageError(QStringLiteral("没有这个模块：%1（可用 Datas 或 DatasBb）").arg(module));
         }
 
         RemoteClient client;
@@ -191,7 +190,7 @@ int main(int argc, char *argv[])
         return 2;
     } catch (const AdministratorPasswordRequired &e) {
         err << "lmsql: " << e.message()
-            << ": the server has an administrator password; give --admin-password or set LMSQL_ADMIN_PASSWORD"
+            << QStringLiteral("：服务器设置了管理员密码，请用 --admin-password 或环境变量 LMSQL_ADMIN_PASSWORD 给出")
             << Qt::endl;
         return 1;
     } catch (const DataError &e) {

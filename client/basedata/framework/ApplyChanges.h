@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/remote/RemoteTypes.h"
+
+#include <QStringList>
+
 namespace lm {
 class ClientDataSet;
 }
@@ -10,5 +14,18 @@ namespace lm::client {
 // limit). A refusal is shown with the server's message, unless the dataset's own reconcile
 // hook has reported it, and the result is false; the refused rows stay pending.
 bool applyPending(ClientDataSet &dataSet, int maxErrors);
+
+// As applyPending, with statements that must be written together with the rows: the
+// statements run first (through pTmp of the dataset's module), then the changes, all in one
+// server transaction. A refused row is shown as applyPending shows it; any other failure
+// raises DataError with the server's reason. On failure nothing is written and every change
+// stays pending.
+bool applyPendingWith(ClientDataSet &dataSet, const QStringList &statements, int maxErrors);
+// The same with steps of any kind before the changes: statements, and change sets of other
+// tables (a row that carries bytes a statement cannot).
+bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, int maxErrors);
+
+// The statements as execute steps through pTmp of the module.
+QList<remote::BatchStep> executeSteps(const QStringList &statements, remote::Module module = remote::Module::Datas);
 
 } // namespace lm::client

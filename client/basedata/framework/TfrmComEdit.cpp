@@ -68,12 +68,20 @@ TfrmComEdit::TfrmComEdit(QWidget *parent)
     on(btnCancel_New, &QPushButton::clicked, [this] { btnCancel_NewClick(); });
 }
 
-TfrmComEdit::~TfrmComEdit() = default;
+TfrmComEdit::~TfrmComEdit()
+{
+    // Destroyed without being closed, the window still gives the dataset its hooks back.
+    if (m_hooked)
+        TfrmComEdit::FormClose();
+}
 
 void TfrmComEdit::addField(const QString &label, QWidget *control)
 {
     control->setParent(m_basicLayout->parentWidget());
     m_basicLayout->addRow(label, control);
+    if (m_lastField)
+        QWidget::setTabOrder(m_lastField, control);
+    m_lastField = control;
 }
 
 DataSource *TfrmComEdit::editSource() const
@@ -91,7 +99,22 @@ void TfrmComEdit::formShow()
 {
     if (!m_shown) {
         m_shown = true;
+        keepButtonsLast();
         FormShow();
+    }
+}
+
+// Tab and Enter go through every data-entry control before the buttons, whatever order the
+// subclass made its controls in (a control added to the window joins the end of the chain).
+void TfrmComEdit::keepButtonsLast()
+{
+    QWidget *last = this;
+    while (last->nextInFocusChain() != this)
+        last = last->nextInFocusChain();
+    for (QPushButton *button : {btnPrior, btnNext, btnInsert_New, btnOk_New, btnCancel_New}) {
+        if (button != last)
+            setTabOrder(last, button);
+        last = button;
     }
 }
 
@@ -218,7 +241,9 @@ bool TfrmComEdit::saveChanges()
 {
     if (EditDataSet->changeCount() == 0)
         return true;
-    if (AutoIdOnInsert) {
+    const QList<remote::BatchStep> steps = StepsSavedWith();
+    // A new ID that another client took meanwhile is taken again, for rows saved on their own.
+    if (AutoIdOnInsert && steps.isEmpty()) {
         const bool hookReports = bool(EditDataSet->events().onReconcileError);
         if (applyUpdatesWithFreshIds(Data(), *EditDataSet, 0, EditDataSet->providerName().mid(1)) == 0
             && EditDataSet->lastApplyErrors().isEmpty())
@@ -227,7 +252,12 @@ bool TfrmComEdit::saveChanges()
             showApplyErrors(*EditDataSet);
         return false;
     }
-    return applyPending(*EditDataSet, 0);
+    return applyPendingWith(*EditDataSet, steps, 0);
+}
+
+QList<remote::BatchStep> TfrmComEdit::StepsSavedWith()
+{
+    return executeSteps(StatementsSavedWith());
 }
 
 void TfrmComEdit::SaveRecord(const QString &flag)
@@ -236,7 +266,7 @@ void TfrmComEdit::SaveRecord(const QString &flag)
     // The rule reads what the controls hold.
     if (ds.isEditing())
         ds.updateRecord();
-    if (ds.isInserting() && IsDuplicate())
+    if (isNewRow() && IsDuplicate())
         return;
     {
         widgets::WaitCursor wait;
@@ -277,9 +307,19 @@ void TfrmComEdit::btnCancel_NewClick()
     reject();
 }
 
+bool TfrmComEdit::isNewRow() const
+{
+    return EditDataSet->updateStatus() == UpdateStatus::Inserted;
+}
+
 bool TfrmComEdit::ConfirmPendingChanges()
 {
     ClientDataSet &ds = *EditDataSet;
+    // Stepping away saves too: a new row is checked as the save commands check it.
+    if (ds.isEditing())
+        ds.updateRecord();
+    if (isNewRow() && IsDuplicate())
+        return false;
     if (ds.isEditing())
         ds.post();
     if (ds.changeCount() == 0)

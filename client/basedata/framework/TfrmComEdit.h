@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/dataset/DataSetEvents.h"
+#include "platform/remote/RemoteTypes.h"
 #include "platform/widgets/Form.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -68,18 +70,28 @@ public:
     virtual void MyAfterApplyUpdates() {}
     virtual QVariant OldValue(const QString &fieldName) const;
     virtual void SetDuplicateValue() {}
+    // Statements written in the same server transaction as the row's changes, before them
+    // (rows of other tables that must change together with this one); empty: the changes
+    // are applied on their own.
+    virtual QStringList StatementsSavedWith() { return {}; }
+    // Every step written in that transaction before the row's changes: by default the
+    // statements above; a window adds change sets of other tables (rows with bytes).
+    virtual QList<remote::BatchStep> StepsSavedWith();
 
     // "0": save and close; "1": save and start a new row.
     void SaveRecord(const QString &flag);
     // Runs the duplicate rule; shows "<label>不能重复，请重新输入！" and returns true on a match.
-    bool IsDuplicate();
+    // Asked before every save of a new row, whichever command saves it; a window with more
+    // checks than one rule adds them here.
+    virtual bool IsDuplicate();
     // Before stepping: posts, then asks whether to save pending changes. False stops the step.
     bool ConfirmPendingChanges();
     void stepPrior();
     void stepNext();
 
 protected:
-    // Adds a labelled control to the page "基本信息".
+    // Adds a labelled control to the page "基本信息". Tab and Enter go through the fields in
+    // the order they were added.
     void addField(const QString &label, QWidget *control);
     // The rule for duplicates of a text column: "<label>|select <column> from <table> where
     // <column> = '<text>'" with the text quoted.
@@ -91,11 +103,15 @@ protected:
     void formClose(int result) override;
 
 private:
+    void keepButtonsLast();
     void captureOldValues(ClientDataSet &dataSet);
+    // The current row is new: being inserted, or posted and not yet on the server.
+    bool isNewRow() const;
     void normaliseNumbers(ClientDataSet &dataSet);
     bool saveChanges();
 
     QFormLayout *m_basicLayout;
+    QWidget *m_lastField = nullptr;
     DataSetEvents m_savedHooks;
     bool m_hooked = false;
     bool m_shown = false;

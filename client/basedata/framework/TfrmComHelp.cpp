@@ -2,7 +2,6 @@
 
 #include "client/basedata/framework/ApplyChanges.h"
 #include "client/basedata/framework/TfrmComEdit.h"
-#include "client/data/SqlText.h"
 #include "client/data/TData.h"
 #include "client/data/sql/BaseData.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -54,18 +53,24 @@ TfrmComHelp::TfrmComHelp(QWidget *parent)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setFooterVisible(true);
 
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("编号"), this));
-    filters->addWidget(m_code);
-    filters->addWidget(new QLabel(QStringLiteral("名称"), this));
-    filters->addWidget(m_name);
-    filters->addWidget(btnFind);
+    m_codeLabel = new QLabel(QStringLiteral("编号"), this);
+    m_nameLabel = new QLabel(QStringLiteral("名称"), this);
+    m_filterRow = new QHBoxLayout;
+    m_filterRow->addWidget(m_codeLabel);
+    m_filterRow->addWidget(m_code);
+    m_filterRow->addWidget(m_nameLabel);
+    m_filterRow->addWidget(m_name);
+    m_filterRow->addWidget(btnFind);
+    m_gridColumn = new QVBoxLayout;
+    m_gridColumn->addWidget(m_grid, 1);
+    m_bodyRow = new QHBoxLayout;
+    m_bodyRow->addLayout(m_gridColumn, 1);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnOk, btnCancel, btnNew, btnModify, btnDel})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
-    layout->addWidget(m_grid, 1);
+    layout->addLayout(m_filterRow);
+    layout->addLayout(m_bodyRow, 1);
     layout->addLayout(buttons);
 
     on(btnFind, &QPushButton::clicked, [this] { SetFilter(); });
@@ -98,6 +103,10 @@ void TfrmComHelp::formShow()
 {
     if (!m_shown) {
         m_shown = true;
+        if ((m_lent = m_grid->dataSet())) {
+            m_lentQuery = m_lent->commandText();
+            m_lentView = DataSetView::of(*m_lent);
+        }
         FormShow();
     }
 }
@@ -138,8 +147,7 @@ void TfrmComHelp::SetFilter()
         const bool anywhere = field.startsWith(QLatin1Char('%'));
         if (anywhere)
             field = field.mid(1);
-        FilterText += QStringLiteral(" and ")
-                      + SqlText::like(field, (anywhere ? QStringLiteral("%") : QString()) + box->text() + QLatin1Char('%'));
+        FilterText += sql::typedTextCondition(field, box->text(), anywhere);
     }
     OpenDataSet();
 }
@@ -156,6 +164,21 @@ void TfrmComHelp::btnOkClick()
         return;
     if (!TargetDataSet->isEditing())
         TargetDataSet->edit();
+    writeChoiceToTarget();
+    accept();
+}
+
+bool TfrmComHelp::writeChoiceToTarget()
+{
+    bool written = false;
+    // Named pairs are written only where they differ; same-named fields always.
+    const auto write = [&written](Field *target, const Field *source, bool always) {
+        const QString text = source->text();
+        if (always || target->text() != text) {
+            target->setText(text);
+            written = true;
+        }
+    };
     if (!TargetFields.isEmpty()) {
         const QStringList targets = TargetFields.split(QLatin1Char(';'));
         const QStringList sources = SourceFields.split(QLatin1Char(';'));
@@ -163,18 +186,15 @@ void TfrmComHelp::btnOkClick()
             if (targets.at(i).isEmpty())
                 continue;
             const QString source = sources.value(i).isEmpty() ? targets.at(i) : sources.value(i);
-            Field *target = TargetDataSet->fieldByName(targets.at(i));
-            const QString text = PickerDataSet->fieldByName(source)->text();
-            if (target->text() != text)
-                target->setText(text);
+            write(TargetDataSet->fieldByName(targets.at(i)), PickerDataSet->fieldByName(source), false);
         }
     } else {
         for (Field *target : TargetDataSet->fields())
             if (target->kind() == FieldKind::Data && !target->isReadOnly())
                 if (Field *source = PickerDataSet->findField(target->fieldName()))
-                    target->setText(source->text());
+                    write(target, source, true);
     }
-    accept();
+    return written;
 }
 
 void TfrmComHelp::DBGrid1DblClick()
@@ -189,7 +209,9 @@ void TfrmComHelp::btnNewClick()
 
 void TfrmComHelp::btnModifyClick()
 {
-    LoadEditForm(QStringLiteral("M"));
+    // Nothing listed, nothing to modify (editing an empty dataset would start a new row).
+    if (PickerDataSet && PickerDataSet->isActive() && !PickerDataSet->isEmpty())
+        LoadEditForm(QStringLiteral("M"));
 }
 
 void TfrmComHelp::LoadEditForm(const QString &mode)
@@ -281,6 +303,12 @@ void TfrmComHelp::formClose(int result)
         PickerDataSet->events().afterScroll = nullptr;
         PickerDataSet->close();
     }
+    if (m_lent) {
+        m_lent->close();
+        m_lent->setCommandText(m_lentQuery);
+        m_lentView.restoreTo(*m_lent);
+        m_lent = nullptr;
+    }
 }
 
 TfrmSrzclbHelp::TfrmSrzclbHelp(QWidget *parent)
@@ -305,10 +333,8 @@ void TfrmSrzclbHelp::SetParam()
     const QString caption = windowTitle();
     if (caption == QStringLiteral("选择收支类别"))
         FilterText.clear();
-    else if (caption == QStringLiteral("选择收支类别 - 支出类"))
-        FilterText += QStringLiteral(" and SRZCLB.SRL = 0");
     else
-        FilterText += QStringLiteral(" and SRZCLB.SRL <> 0");
+        FilterText += sql::categoryClassCondition(caption == QStringLiteral("选择收支类别 - 支出类"));
 }
 
 void TfrmSrzclbHelp::OpenData()

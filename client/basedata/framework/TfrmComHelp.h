@@ -1,9 +1,13 @@
 #pragma once
 
+#include "client/basedata/framework/DataSetView.h"
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
 
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +29,8 @@ class TfrmComEdit;
 // tied to a field by its tool tip: "BH" filters BH by prefix, "%MC" filters MC by substring;
 // the typed text reaches the kind's query quoted. A kind sets the grid's data source, builds
 // its query in OpenData from FilterText, and may give an edit window in LoadEditForm.
+// The picker gives the grid's dataset back as it found it: closed, with its query, order and
+// filter of before.
 class TfrmComHelp : public widgets::Form
 {
     Q_OBJECT
@@ -43,6 +49,8 @@ public:
     widgets::DbGrid *grid() const { return m_grid; }
     QLineEdit *codeFilter() const { return m_code; }
     QLineEdit *nameFilter() const { return m_name; }
+    QLabel *codeLabel() const { return m_codeLabel; }
+    QLabel *nameLabel() const { return m_nameLabel; }
     QPushButton *btnFind, *btnOk, *btnCancel, *btnNew, *btnModify, *btnDel;
 
     // The virtual operations, in their slot order.
@@ -66,6 +74,14 @@ public:
 protected:
     void setPickerSource(DataSource *source);
     QList<QLineEdit *> filterBoxes() const;
+    // Writes the current row into the target's row (which must be editing or inserting), as
+    // "选中退出" does; true when a target field changed.
+    bool writeChoiceToTarget();
+    // Where a kind adds its own controls: the row of the filter boxes and "查找", the row that
+    // holds the grid (a panel put first shows left of it) and the column under the grid.
+    QHBoxLayout *filterRow() const { return m_filterRow; }
+    QHBoxLayout *bodyRow() const { return m_bodyRow; }
+    QBoxLayout *gridColumn() const { return m_gridColumn; }
 
     bool formKeyPress(QKeyEvent *event) override;
     void formShow() override;
@@ -75,6 +91,15 @@ private:
     widgets::DbGrid *m_grid;
     QLineEdit *m_code;
     QLineEdit *m_name;
+    QLabel *m_codeLabel;
+    QLabel *m_nameLabel;
+    QHBoxLayout *m_filterRow;
+    QHBoxLayout *m_bodyRow;
+    QBoxLayout *m_gridColumn;
+    // The grid's dataset as the picker found it.
+    ClientDataSet *m_lent = nullptr;
+    QString m_lentQuery;
+    DataSetView m_lentView;
     bool m_wasOpen = false;
     bool m_shown = false;
 };

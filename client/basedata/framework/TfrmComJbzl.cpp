@@ -7,10 +7,14 @@
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
+#include "client/data/ui/DataUiFunctions.h"
+#include "client/data/sql/BaseData.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/MdiTools.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -19,8 +23,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
@@ -46,12 +48,18 @@ TfrmComJbzl::~TfrmComJbzl() = default;
 QAction *TfrmComJbzl::action(const QString &name, const QString &text, const QKeySequence &key,
                              void (TfrmComJbzl::*slot)())
 {
+    return action(name, text, key, [this, slot] { (this->*slot)(); });
+}
+
+QAction *TfrmComJbzl::action(const QString &name, const QString &text, const QKeySequence &key,
+                             std::function<void()> handler)
+{
     auto *act = new QAction(text, this);
     act->setObjectName(name);
     act->setShortcut(key);
     act->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(act);
-    on(act, &QAction::triggered, [this, slot] { (this->*slot)(); });
+    on(act, &QAction::triggered, [handler = std::move(handler)] { handler(); });
     // A hidden action is disabled and answers no shortcut, yet hidden commands still run from
     // their keys: while the action is hidden, this window shortcut carries its key (the command
     // itself decides whether it may run).
@@ -113,7 +121,7 @@ void TfrmComJbzl::buildLayout()
     m_exportButton->setText(QStringLiteral("导出"));
     m_exportButton->setMenu(m_exportMenu);
     m_exportButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolbar->addWidget(m_exportButton);
+    m_exportAction = m_toolbar->addWidget(m_exportButton);
     m_toolbar->addSeparator();
     m_toolbar->addAction(aSelect);
     m_toolbar->addAction(aExit);
@@ -261,22 +269,8 @@ void TfrmComJbzl::formShow()
     if (!m_created) {
         m_created = true;
         FormShow();
-        centreInMdiArea();
+        widgets::mdi::centreInArea(this);
     }
-}
-
-// An MDI child list opens with its frame around its own size, centred in the main window's
-// MDI area (kept inside it when larger).
-void TfrmComJbzl::centreInMdiArea()
-{
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!frame || !frame->mdiArea())
-        return;
-    // The frame's hint is the window's hint plus the frame's borders and title bar.
-    frame->resize(size() + frame->sizeHint() - sizeHint());
-    const QRect area = frame->mdiArea()->viewport()->rect();
-    const QPoint topLeft = area.center() - frame->rect().center();
-    frame->move(std::max(0, topLeft.x()), std::max(0, topLeft.y()));
 }
 
 void TfrmComJbzl::FormShow()
@@ -299,6 +293,7 @@ void TfrmComJbzl::FormShow()
         return;
     }
     SaveDataSetEvents(*ListDataSet, m_savedHooks);
+    m_savedView = DataSetView::of(*ListDataSet);
     m_hooked = true;
     ListDataSet->events().onNewRecord = [this](ClientDataSet &ds) { dsOnNewRecord(ds); };
     ListDataSet->events().afterScroll = [this](ClientDataSet &ds) { dsAfterScroll(ds); };
@@ -365,16 +360,78 @@ void TfrmComJbzl::deleteCurrent()
         widgets::messageBox(QStringLiteral("请选择左边网格内一条记录！"), QStringLiteral("资料删除"), MessageIcon::Error);
         return;
     }
+    const qint64 id = m_guardedDelete ? ListDataSet->fieldByName(QStringLiteral("ID"))->asInteger() : 0;
+    if (m_guardedDelete && CheckDataReferenced(Data(), m_referenceCode, QString::number(id)))
+        return;
     if (widgets::messageBox(QStringLiteral("确定要删除此项资料吗?"), QStringLiteral("资料删除"), MessageIcon::Question,
                             MessageButton::Yes | MessageButton::No, MessageButton::No)
         != MessageButton::Yes)
         return;
-    const Bookmark row = ListDataSet->bookmark();
-    ListDataSet->deleteRecord();
-    // A refused delete is shown and the row comes back where it was.
-    if (!applyPending(*ListDataSet, 0))
-        ListDataSet->revertRecord(row);
+    if (m_guardedDelete) {
+        deleteUnlessUsed(id);
+    } else {
+        const QStringList dependents = StatementsDeletedWith();
+        const Bookmark row = ListDataSet->bookmark();
+        ListDataSet->deleteRecord();
+        // A refused delete is shown and the row comes back where it was.
+        bool deleted = false;
+        try {
+            deleted = applyPendingWith(*ListDataSet, dependents, 0);
+        } catch (const DataError &) {
+            ListDataSet->revertRecord(row);
+            throw;
+        }
+        if (!deleted)
+            ListDataSet->revertRecord(row);
+    }
     SetButton();
+}
+
+void TfrmComJbzl::setGuardedDelete(const QString &referenceCode, const sql::Statement<qint64> &statement)
+{
+    m_referenceCode = referenceCode;
+    m_guardedDelete = &statement;
+}
+
+// The list is read again afterwards, so that a row someone else deleted meanwhile goes too.
+void TfrmComJbzl::deleteUnlessUsed(qint64 id)
+{
+    qint64 deleted = 0;
+    {
+        PooledDataSet command(Data());
+        command->setCommandText((*m_guardedDelete)(id));
+        deleted = command->execute();
+    }
+    // Used by a document saved since the check: the row stays, and the check says why.
+    if (deleted == 0 && CheckDataReferenced(Data(), m_referenceCode, QString::number(id)))
+        return;
+    ListDataSet->refresh();
+}
+
+void TfrmComJbzl::setGridColumns(const QList<GridColumn> &columns)
+{
+    m_gridColumns = columns;
+    QStringList fields;
+    for (const GridColumn &column : columns)
+        fields.append(column.field);
+    widgets::DataSetModel *model = m_grid->dataSetModel();
+    connect(model, &QAbstractItemModel::modelReset, this, &TfrmComJbzl::applyGridColumns, Qt::UniqueConnection);
+    model->setColumnFields(fields);
+}
+
+void TfrmComJbzl::applyGridColumns()
+{
+    widgets::DataSetModel *model = m_grid->dataSetModel();
+    for (const GridColumn &column : std::as_const(m_gridColumns)) {
+        const int index = model->columnOf(column.field);
+        if (index < 0)
+            continue;
+        model->fieldAt(index)->setDisplayLabel(column.title);
+        if (column.width > 0)
+            m_grid->setColumnWidth(index, column.width);
+    }
+    if (model->columnCount() > 0)
+        emit model->headerDataChanged(Qt::Horizontal, 0, model->columnCount() - 1);
 }
 
 void TfrmComJbzl::aRefreshExecute()
@@ -431,13 +488,10 @@ void TfrmComJbzl::statusTabChanged(int index)
 {
     if (!ListDataSet)
         return;
-    const QString levels = QString::number(Data().auditLevels());
-    if (index == 1)
-        StatusFilter = QStringLiteral(" and uFlag <>") + levels;
-    else if (index == 2)
-        StatusFilter = QStringLiteral(" and uFlag=") + levels;
-    else
-        StatusFilter.clear();
+    const sql::AuditFilter filter = index == 1 ? sql::AuditFilter::Draft
+                                    : index == 2 ? sql::AuditFilter::Audited
+                                                 : sql::AuditFilter::All;
+    StatusFilter = sql::auditStateCondition(filter, Data().auditLevels());
     OpenDataSet();
 }
 
@@ -498,8 +552,11 @@ void TfrmComJbzl::FormClose()
     }
     if (DataSource *source = listSource())
         source->events().onDataChange = nullptr;
-    if (ListDataSet)
+    if (ListDataSet) {
         ListDataSet->close();
+        // A sort or filter set here would make the next window on it read every row at open.
+        m_savedView.restoreTo(*ListDataSet);
+    }
     ListDataSet = nullptr;
     if (m_treeDataSet)
         m_treeDataSet->close();

@@ -63,7 +63,7 @@ TstDBTree::TstDBTree(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (m_options.testFlag(stMutexExpand))
+        if (m_options.testFlag(stMutexExpand) && !m_expandingAll)
             collapseSiblings(item);
     });
     connect(this, &QTreeWidget::itemClicked, this,
@@ -71,6 +71,13 @@ TstDBTree::TstDBTree(QWidget *parent)
 }
 
 TstDBTree::~TstDBTree() = default;
+
+void TstDBTree::expandAll()
+{
+    m_expandingAll = true;
+    QTreeWidget::expandAll();
+    m_expandingAll = false;
+}
 
 void TstDBTree::setDataSource(DataSource *source)
 {

@@ -56,6 +56,10 @@ public:
     void setOptions(Options options) { m_options = options; }
     Options options() const { return m_options; }
 
+    // Opens every node. The one-open-branch rule (stMutexExpand) is for the nodes the user
+    // opens, so it leaves these open.
+    void expandAll();
+
     // Builds the tree from the dataset's rows (also done when the dataset opens). The tree
     // stays empty when the dataset is closed or lacks the key, the parent-key or a display
     // field.
@@ -121,6 +125,7 @@ private:
     QHash<const QTreeWidgetItem *, Node *> m_byItem;
     Node *m_marked = nullptr;
     QString m_postedKey;
+    bool m_expandingAll = false;
 };
 
 } // namespace lm::client

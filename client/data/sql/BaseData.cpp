@@ -4,6 +4,29 @@
 
 namespace lm::client::sql {
 
+QString auditStateCondition(AuditFilter filter, int auditLevels)
+{
+    switch (filter) {
+    case AuditFilter::Draft:
+        return QStringLiteral(" and uFlag <>") + QString::number(auditLevels);
+    case AuditFilter::Audited:
+        return QStringLiteral(" and uFlag=") + QString::number(auditLevels);
+    case AuditFilter::All:
+        break;
+    }
+    return QString();
+}
+
+QString typedTextCondition(const QString &column, const QString &typed, bool anywhere)
+{
+    return QStringLiteral(" and ") + SqlText::like(column, (anywhere ? QStringLiteral("%") : QString()) + typed + QLatin1Char('%'));
+}
+
+QString categoryClassCondition(bool expense)
+{
+    return expense ? QStringLiteral(" and SRZCLB.SRL = 0") : QStringLiteral(" and SRZCLB.SRL <> 0");
+}
+
 const Statement<QString, QString, QString> catalogueValueRows{
     {.name = "重复检查：资料字段"},
     [](const QString &table, const QString &column, const QString &text) {
@@ -42,7 +65,7 @@ const Statement<QString> incomeExpenseCategoryChoices{
                               "from SRZCLB where 1=1")
                + condition + QStringLiteral(" order by SRZCLB.BH");
     },
-    {QString(), QStringLiteral(" and SRZCLB.SRL = 0"), QStringLiteral(" and SRZCLB.MC LIKE '%x'' or ''1''=''1%'")}};
+    {QString(), categoryClassCondition(true), typedTextCondition(QStringLiteral("SRZCLB.MC"), QStringLiteral("x' or '1'='1"), true)}};
 
 const Statement<> warehouseChoices{
     {.name = "多选：仓库"},

@@ -21,6 +21,16 @@ extern const Statement<> nextProjectCode;
 // The income and expense categories of the category picker, with the picker's condition
 // (" and ..." pieces whose typed values are quoted, or nothing).
 extern const Statement<QString> incomeExpenseCategoryChoices;
+// Condition pieces (" and ...") that lists and pickers append to their where clause.
+// The documents of a list's status tab: Draft (not audited at every level yet), Audited (uFlag
+// has reached the company's number of audit levels); All: no condition.
+enum class AuditFilter { All, Draft, Audited };
+QString auditStateCondition(AuditFilter filter, int auditLevels);
+// A picker's search box: the column begins with the typed text, or contains it when
+// `anywhere`; the text is quoted, its "%" and "_" keep their wildcard meaning.
+QString typedTextCondition(const QString &column, const QString &typed, bool anywhere);
+// The class of the income and expense categories: expense (SRL = 0) or income.
+QString categoryClassCondition(bool expense);
 // The choices of the multi-select dialog (id, mc), by ID.
 extern const Statement<> warehouseChoices;
 extern const Statement<> customerChoices;

@@ -4,30 +4,6 @@
 
 namespace lm::client::sql {
 
-const Statement<QString> readBillCounter{
-    {.name = "单号计数器：读取"},
-    [](const QString &key) { return QStringLiteral("Select MaxNo from MaxBillNo where TableName=") + SqlText::quote(key); },
-    {QStringLiteral("CG200808"), QStringLiteral("O'Neil200808")}};
-
-const Statement<QString> startBillCounter{
-    {.name = "单号计数器：开始新月份", .use = Use::Execute},
-    [](const QString &key) {
-        return QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (") + SqlText::quote(key)
-               + QStringLiteral(",2)");
-    },
-    {QStringLiteral("O'Neil200808")}};
-
-const Statement<QString, QVariant, qint64> advanceBillCounter{
-    {.name = "单号计数器：前进", .use = Use::Execute},
-    [](const QString &key, const QVariant &read, qint64 next) {
-        const QString condition =
-            read.isNull() ? QStringLiteral("MaxNo IS NULL") : QStringLiteral("MaxNo = ") + SqlText::literal(read);
-        return QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2 and %3")
-            .arg(next)
-            .arg(SqlText::quote(key), condition);
-    },
-    {{QStringLiteral("O'Neil200808"), QVariant(), 2}, {QStringLiteral("CG200808"), QVariant(qint64(4)), 5}}};
-
 const Statement<qint64, QString, qint64> stockOnHand{
     {.name = "库存数量"},
     [](qint64 itemId, const QString &date, qint64 warehouseId) {

@@ -1,6 +1,7 @@
 #include "client/data/sql/References.h"
 
 #include "client/data/SqlText.h"
+#include "client/data/sql/Accounts.h"
 
 namespace lm::client::sql {
 
@@ -12,6 +13,18 @@ QString counts(std::initializer_list<const char *> each, const QString &value)
     QStringList parts;
     for (const char *count : each)
         parts.append(QString::fromLatin1(count) + value);
+    return parts.join(QStringLiteral(" union "));
+}
+
+// One count per (table, column) use of the ID.
+template <size_t N>
+QString countsOfUses(const std::array<std::pair<const char *, const char *>, N> &uses, qint64 id)
+{
+    QStringList parts;
+    for (const auto &[table, column] : uses)
+        parts.append(QStringLiteral(" select count(*) from %1 where %2 = %3")
+                         .arg(QLatin1String(table), QLatin1String(column))
+                         .arg(id));
     return parts.join(QStringLiteral(" union "));
 }
 
@@ -78,23 +91,12 @@ const Statement<QString> userGroupReferences{
 
 const Statement<qint64> moneyAccountReferences{
     {.name = "引用检查：帐户"},
-    [](qint64 id) {
-        return counts({" select count(*) from SFKFS where ZHID = ", " select count(*) from FYKZZB where ZHID = ",
-                       " select count(*) from QTSRZB where ZHID = ", " select count(*) from CGSHZB where ZHID = ",
-                       " select count(*) from CGTHZB where ZHID = ", " select count(*) from CGFKZB where ZHID = ",
-                       " select count(*) from XSKDZB where ZHID = ", " select count(*) from XSTHZB where ZHID = ",
-                       " select count(*) from XSSKZB where ZHID = ", " select count(*) from YHCKQK where ZCZHID = ",
-                       " select count(*) from YHCKQK where ZRZHID = "},
-                      QString::number(id));
-    },
+    [](qint64 id) { return countsOfUses(kMoneyAccountUses, id); },
     {1}};
 
 const Statement<qint64> incomeExpenseCategoryReferences{
     {.name = "引用检查：收支类别"},
-    [](qint64 id) {
-        return counts({" select count(*) from FYKZ where SRZCLBID = ", " select count(*) from QTSR where SRZCLBID = "},
-                      QString::number(id));
-    },
+    [](qint64 id) { return countsOfUses(kIncomeExpenseCategoryUses, id); },
     {1}};
 
 } // namespace lm::client::sql

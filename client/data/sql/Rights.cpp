@@ -18,6 +18,11 @@ QString DepartmentScope::idList() const
     return texts.join(QLatin1Char(','));
 }
 
+QString scopeSource(const QString &scopeQuery)
+{
+    return QStringLiteral("(") + scopeQuery + QStringLiteral(") C");
+}
+
 namespace {
 
 // The condition on a department column: none for the full scope.

@@ -22,6 +22,10 @@ struct DepartmentScope
     QString idList() const;
 };
 
+// A scope select (warehousesInScope, departmentsInScope) as the derived table C that other
+// queries select from.
+QString scopeSource(const QString &scopeQuery);
+
 // The settings the holder caches: number of audit levels, export template and its head
 // rows, page setup.
 extern const Statement<> rightsCompanySettings;

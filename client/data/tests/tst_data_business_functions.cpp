@@ -2,6 +2,11 @@
 
 #include "client/data/BusinessFunctions.h"
 
+#include <QSet>
+
+#include <thread>
+#include <vector>
+
 using namespace lm;
 using namespace lm::client;
 using namespace lm::client::testing;
@@ -20,9 +25,9 @@ private slots:
     void counterPastItsWidthIsRefused_data();
     void counterPastItsWidthIsRefused();
     void typesCountSeparately();
-    void twoClientsNeverShareANumber_data();
-    void twoClientsNeverShareANumber();
-    void failedAdvanceIssuesNoNumber();
+    void clientsAtOnceNeverShareANumber_data();
+    void clientsAtOnceNeverShareANumber();
+    void failedCounterWriteIssuesNoNumber();
     void badDateIsRefused();
 
     void billNoId_data();
@@ -139,58 +144,80 @@ void BusinessFunctionsTest::typesCountSeparately()
              QStringLiteral("XS2008090001"));
 }
 
-void BusinessFunctionsTest::twoClientsNeverShareANumber_data()
+void BusinessFunctionsTest::clientsAtOnceNeverShareANumber_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("counter row exists") << "5" << "KZ2008080005" << "KZ2008080006" << "7";
-    QTest::newRow("first number of the month") << "none" << "KZ2008080001" << "KZ2008080002" << "3";
+    QTest::addColumn<int>("first");
+    QTest::newRow("counter row exists") << "5" << 5;
+    QTest::newRow("first number of the month") << "none" << 1;
 }
 
-// Both clients read the counter before either writes it: the one that writes second notices
-// and takes the following number.
-void BusinessFunctionsTest::twoClientsNeverShareANumber()
+// Sessions of their own, each in a thread of its own as the server serves connections, ask
+// for numbers as fast as they can: every number is issued once, none is skipped, and the
+// counter ends just past the last.
+void BusinessFunctionsTest::clientsAtOnceNeverShareANumber()
 {
     QFETCH(QString, stored);
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    QFETCH(QString, after);
+    QFETCH(int, first);
 
     if (stored != QLatin1String("none"))
         m_client->exec(QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values ('FYKZ200808', %1)").arg(stored));
-    TestClient other(*m_server, m_accountSet);
-    QString otherNumber;
-    m_client->stepping->beforeExecute = [&](const remote::ExecuteRequest &) {
-        if (otherNumber.isEmpty())
-            otherNumber = NextBillNo(QStringLiteral("KZ"), QStringLiteral("2008-08-20"), QStringLiteral("FYKZ"),
-                                     other.data.Tmp());
-    };
-    const QString mine =
-        NextBillNo(QStringLiteral("KZ"), QStringLiteral("2008-08-20"), QStringLiteral("FYKZ"), m_client->data.Tmp());
-    QCOMPARE(otherNumber, first);
-    QCOMPARE(mine, second);
-    QCOMPARE(counter(QStringLiteral("FYKZ200808")), after);
+    constexpr int kClients = 8;
+    constexpr int kEach = 25;
+    std::vector<std::unique_ptr<server::ClientSession>> sessions;
+    for (int i = 0; i < kClients; ++i) {
+        sessions.push_back(m_server->context().newSession());
+        sessions.back()->data().call(remote::Module::Datas, QStringLiteral("ConnectAct"),
+                                     {QString(), m_accountSet, QString(), QString()});
+        QCOMPARE(sessions.back()->data().login(QStringLiteral("SYS"), QString()).outcome,
+                 remote::LoginResult::LoggedIn);
+    }
+    std::vector<QStringList> numbers(kClients);
+    std::vector<QString> errors(kClients);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                for (int n = 0; n < kEach; ++n)
+                    numbers[size_t(i)].append(sessions[size_t(i)]->data()
+                                                  .call(remote::Module::Datas, QStringLiteral("NextBillNo"),
+                                                        {QStringLiteral("KZ"), QStringLiteral("2008-08-20"),
+                                                         QStringLiteral("FYKZ")})
+                                                  .toString());
+            } catch (const DataError &e) {
+                errors[size_t(i)] = e.message();
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    QSet<QString> issued;
+    for (int i = 0; i < kClients; ++i) {
+        QVERIFY2(errors[size_t(i)].isEmpty(), qPrintable(errors[size_t(i)]));
+        for (const QString &number : numbers[size_t(i)])
+            issued.insert(number);
+    }
+    QSet<QString> expected;
+    for (int n = first; n < first + kClients * kEach; ++n)
+        expected.insert(QStringLiteral("KZ200808%1").arg(n, 4, 10, QLatin1Char('0')));
+    QCOMPARE(issued, expected);
+    QCOMPARE(counter(QStringLiteral("FYKZ200808")), QString::number(first + kClients * kEach));
 }
 
-void BusinessFunctionsTest::failedAdvanceIssuesNoNumber()
+// The counter row cannot be written (its key is longer than the column takes): the error
+// reaches the caller, no number comes back and nothing is stored.
+void BusinessFunctionsTest::failedCounterWriteIssuesNoNumber()
 {
-    m_client->exec(QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values ('QTSR200808', 3)"));
-    m_client->stepping->beforeExecute = [](const remote::ExecuteRequest &) {
-        throw DataError(QStringLiteral("磁盘已满"));
-    };
+    const QString key = QString(45, u'K');
     ClientDataSet &tmp = m_client->data.Tmp();
     QString number;
-    QCOMPARE(errorOf([&] { number = NextBillNo(QStringLiteral("SR"), QStringLiteral("2008-08-20"), QStringLiteral("QTSR"), tmp); }),
-             QStringLiteral("磁盘已满"));
+    QVERIFY(!errorOf([&] { number = NextBillNo(QStringLiteral("SR"), QStringLiteral("2008-08-20"), key, tmp); }).isEmpty());
     QVERIFY(number.isEmpty());
-    QCOMPARE(counter(QStringLiteral("QTSR200808")), QStringLiteral("3"));
+    QCOMPARE(m_client->value(QStringLiteral("select count(*) from MaxBillNo")).toInt(), 0);
 
-    m_client->stepping->beforeExecute = nullptr;
     QCOMPARE(NextBillNo(QStringLiteral("SR"), QStringLiteral("2008-08-20"), QStringLiteral("QTSR"), tmp),
-             QStringLiteral("SR2008080003"));
-    QCOMPARE(counter(QStringLiteral("QTSR200808")), QStringLiteral("4"));
+             QStringLiteral("SR2008080001"));
 }
 
 void BusinessFunctionsTest::badDateIsRefused()
@@ -245,6 +272,8 @@ void BusinessFunctionsTest::stockOnHand()
 
 void BusinessFunctionsTest::codeLists()
 {
+    // A fresh account set comes with the usual lists; this test states its own.
+    m_client->exec(QStringLiteral("delete from Pub_Project"));
     m_client->exec(QStringLiteral(
         "insert into Pub_Project (ItemType, TypeName, ParentCode) values "
         "(10, '计量单位', 0), (11, '个', 10), (12, '箱', 10), (20, 'O''Brien', 0), (21, '爱尔兰', 20), (30, '民族', 0)"));

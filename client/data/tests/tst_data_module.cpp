@@ -294,6 +294,15 @@ void DataModuleTest::codedColumns()
     ClientDataSet &rows = m_client->data.dataSet(dataSet);
     loadOneRow(rows, {column(qPrintable(field), FieldType(type))}, {value});
     QCOMPARE(rows.fieldByName(field)->displayText(), shown);
+    // A Yes/No column takes its texts back (a radio group writes the text it shows).
+    if (FieldType(type) == FieldType::Boolean) {
+        Field &yesNo = *rows.fieldByName(field);
+        rows.edit();
+        yesNo.setAsBoolean(!value.toBool());
+        yesNo.setText(shown);
+        QCOMPARE(yesNo.asBoolean(), value.toBool());
+        rows.cancel();
+    }
 }
 
 void DataModuleTest::auditState_data()

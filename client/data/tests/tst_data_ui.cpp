@@ -264,6 +264,7 @@ void DataUiTest::codeListDropDowns()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
 
+    m_client->exec(QStringLiteral("delete from Pub_Project"));
     m_client->exec(QStringLiteral(
         "insert into Pub_Project (ItemType, TypeName, ParentCode) values "
         "(10, '计量单位', 0), (11, '个', 10), (12, '箱', 10), (20, '民族', 0), (21, '汉族', 20), (22, '回族', 20)"));

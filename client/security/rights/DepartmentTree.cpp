@@ -1,5 +1,9 @@
 #include "client/security/rights/DepartmentTree.h"
 
+#include "client/data/SharedData.h"
+#include "client/data/TData.h"
+#include "client/data/sql/Rights.h"
+
 #include <QSet>
 
 namespace lm::rights {
@@ -12,6 +16,19 @@ bool same(const QString &a, const QString &b)
 }
 
 } // namespace
+
+DepartmentTree DepartmentTree::read(client::TData &data)
+{
+    QList<Department> departments;
+    client::PooledDataSet rows(data);
+    rows->setCommandText(client::sql::departmentParents());
+    rows->open();
+    const Field *id = rows->fieldByName(QStringLiteral("ID"));
+    const Field *parent = rows->fieldByName(QStringLiteral("ParentCode"));
+    for (rows->first(); !rows->eof(); rows->next())
+        departments.append({id->value().toString(), parent->value().toString()});
+    return DepartmentTree(std::move(departments));
+}
 
 const DepartmentTree::Department *DepartmentTree::find(const QString &id) const
 {
@@ -49,6 +66,19 @@ DepartmentTree::Scope DepartmentTree::below(const QString &root) const
         }
     }
     return scope;
+}
+
+QStringList DepartmentTree::cycleThrough(const QString &id) const
+{
+    QStringList chain;
+    QSet<QString> passed;
+    for (const Department *department = find(id); department; department = find(department->parent)) {
+        if (passed.contains(department->id.toLower()))
+            return same(department->id, id) ? chain : QStringList();
+        passed.insert(department->id.toLower());
+        chain << department->id;
+    }
+    return {};
 }
 
 } // namespace lm::rights

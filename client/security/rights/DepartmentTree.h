@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace lm::client {
+class TData;
+}
+
 namespace lm::rights {
 
 // The departments as stored (ID and parent as texts, compared without regard to case), and
@@ -18,6 +22,8 @@ public:
     };
 
     explicit DepartmentTree(QList<Department> departments) : m_departments(std::move(departments)) {}
+    // The departments of the open account set, as stored now.
+    static DepartmentTree read(client::TData &data);
 
     struct Scope
     {
@@ -30,6 +36,11 @@ public:
     // already passed is a cycle, and its department is not in the scope. An empty root or
     // "0" (the top, no department) gives an empty scope.
     Scope below(const QString &root) const;
+
+    // The departments of the parent cycle through `id`, from `id` up along the chain; empty
+    // when its chain ends without coming back to it (also when it only leads into a cycle
+    // above).
+    QStringList cycleThrough(const QString &id) const;
 
 private:
     const Department *find(const QString &id) const;

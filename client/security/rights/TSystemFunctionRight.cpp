@@ -37,9 +37,9 @@ void TSystemFunctionRight::setScope(const client::sql::DepartmentScope &scope)
     Scope = scope;
     DeptIdList = scope.idList();
     WarehouseQuery = client::sql::warehousesInScope(scope);
-    WarehouseSource = QStringLiteral("(") + WarehouseQuery + QStringLiteral(") C");
+    WarehouseSource = client::sql::scopeSource(WarehouseQuery);
     DeptQuery = client::sql::departmentsInScope(scope);
-    DeptSource = QStringLiteral("(") + DeptQuery + QStringLiteral(") C");
+    DeptSource = client::sql::scopeSource(DeptQuery);
     StaffNameQuery = client::sql::staffNamesInScope(scope);
 }
 
@@ -48,18 +48,7 @@ QString TSystemFunctionRight::ComputeScope(const QString &userCode, const QStrin
     if (isSys(userCode))
         return QString();
     const QString root = client::QueryScalar(m_data, client::sql::groupDepartment(groupName)).toString();
-
-    QList<DepartmentTree::Department> departments;
-    {
-        client::PooledDataSet rows(m_data);
-        rows->setCommandText(client::sql::departmentParents());
-        rows->open();
-        const Field *id = rows->fieldByName(QStringLiteral("ID"));
-        const Field *parent = rows->fieldByName(QStringLiteral("ParentCode"));
-        for (rows->first(); !rows->eof(); rows->next())
-            departments.append({id->value().toString(), parent->value().toString()});
-    }
-    const DepartmentTree::Scope found = DepartmentTree(departments).below(root);
+    const DepartmentTree::Scope found = DepartmentTree::read(m_data).below(root);
 
     client::sql::DepartmentScope scope{false, {}};
     for (const QString &id : found.ids)

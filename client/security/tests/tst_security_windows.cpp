@@ -86,6 +86,8 @@ private slots:
     void groupsOffered();
     void groupEdit();
     void rightsCheckApplyReopen();
+    void leavingAGroupWithUnappliedChecks_data();
+    void leavingAGroupWithUnappliedChecks();
     void rightsItemChoices();
     void rightsGroupDelete();
     void logListsAndPurges();
@@ -400,14 +402,62 @@ void SecurityWindowsTest::rightsCheckApplyReopen()
     users = window->functionNode(QStringLiteral("0103"));
     QCOMPARE(users->checkState(0), Qt::Checked);
     QCOMPARE(window->functionNode(QStringLiteral("01"))->checkState(0), Qt::Unchecked);
-    users->setCheckState(0, Qt::Unchecked);
-    // Another group: its own tree, nothing of the first one's unsaved change.
+    // Another group: its own tree.
     QVERIFY(Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), QStringLiteral("出纳")));
     QCOMPARE(window->functionNode(QStringLiteral("0301"))->checkState(0), Qt::Unchecked);
     QVERIFY(Data().dataSet(QStringLiteral("AppUserGroup")).locate(QStringLiteral("gName"), group));
     QCOMPARE(window->functionNode(QStringLiteral("0103"))->checkState(0), Qt::Checked);
     window->close();
     QCOMPARE(texts(), QStringList());
+}
+
+// Choosing another group while checks are not applied asks first: Yes saves them, No drops
+// them, Cancel stays on the group with the checks as they are.
+void SecurityWindowsTest::leavingAGroupWithUnappliedChecks_data()
+{
+    QTest::addColumn<int>("answerValue"); // a MessageButton
+    QTest::addColumn<QString>("groupAfter");
+    QTest::addColumn<QStringList>("grantsAfter");
+    QTest::newRow("save") << int(MessageButton::Yes) << "出纳" << QStringList();
+    QTest::newRow("drop") << int(MessageButton::No) << "出纳" << QStringList{"0103 mnuUser "};
+    QTest::newRow("stay") << int(MessageButton::Cancel) << "复核组" << QStringList{"0103 mnuUser "};
+}
+
+void SecurityWindowsTest::leavingAGroupWithUnappliedChecks()
+{
+    QFETCH(int, answerValue);
+    const auto answer = MessageButton(answerValue);
+    QFETCH(QString, groupAfter);
+    QFETCH(QStringList, grantsAfter);
+    const QString group = QStringLiteral("复核组");
+    m_fixture->exec(QStringLiteral("insert into AppUserGroup (gName, gMemo, bmid) values ('复核组', '', 1)"));
+    m_fixture->exec(QStringLiteral("insert into Sys_GroupFuncRight values ('LM', '复核组', '0103', 'mnuUser', '', '2024-03-05')"));
+    TfrmPopedom *window = openRights(group);
+    window->functionNode(QStringLiteral("0103"))->setCheckState(0, Qt::Unchecked);
+
+    // The user clicks the other group's row.
+    const QAbstractItemModel *model = window->groupGrid()->model();
+    int other = -1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == QStringLiteral("出纳"))
+            other = row;
+    m_fixture->messages.answer(answer);
+    window->groupGrid()->setCurrentIndex(model->index(other, 0));
+
+    QCOMPARE(texts(), QStringList{QStringLiteral("用户组“复核组”的权限已修改，是否保存？")});
+    QCOMPARE(m_fixture->messages.last().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+    const ClientDataSet &groups = Data().dataSet(QStringLiteral("AppUserGroup"));
+    QCOMPARE(groups.fieldByName(QStringLiteral("gName"))->asString(), groupAfter);
+    QCOMPARE(grants(group), grantsAfter);
+    const bool stayed = answer == MessageButton::Cancel;
+    QCOMPARE(window->applyButton()->isEnabled(), stayed);
+    if (stayed)
+        QCOMPARE(window->functionNode(QStringLiteral("0103"))->checkState(0), Qt::Unchecked);
+    QCOMPARE(window->groupGrid()->currentIndex().data().toString(), groupAfter);
+
+    window->close();
+    m_fixture->exec(QStringLiteral("delete from Sys_GroupFuncRight where UserGroupNo = '复核组'"));
+    m_fixture->exec(QStringLiteral("delete from AppUserGroup where gName = '复核组'"));
 }
 
 void SecurityWindowsTest::rightsItemChoices()

@@ -86,6 +86,7 @@ private slots:
     void mergeChangeLogForgets();
     void unloggedChanges();
     void deltaCarriesTheChanges();
+    void newRowsGoAfterChanges();
     void committedApplyTakesServerValues();
     void refusedChangeSetKeepsEverythingPending();
     void partlyCommittedKeepsRefusedRows();
@@ -201,6 +202,21 @@ void DataSetChangeLogTest::unloggedChanges()
     QCOMPARE(ds.recordCount(), 5);
 }
 
+// A row added before another row is changed still reaches the server after the change: a
+// renumbering frees the key the new row takes.
+void DataSetChangeLogTest::newRowsGoAfterChanges()
+{
+    Fixture f;
+    f.add(6, QStringLiteral("新"));
+    f.setText(1, "MC", QStringLiteral("改一"));
+    f.remove(2);
+    QCOMPARE(f.ds.applyUpdates(0), 0);
+    QList<ChangeKind> kinds;
+    for (const remote::RowChange &change : f.service.deltas.first().changes)
+        kinds.append(change.kind);
+    QCOMPARE(kinds, (QList<ChangeKind>{ChangeKind::Delete, ChangeKind::Modify, ChangeKind::Insert}));
+}
+
 void DataSetChangeLogTest::deltaCarriesTheChanges()
 {
     Fixture f;
@@ -216,7 +232,7 @@ void DataSetChangeLogTest::deltaCarriesTheChanges()
     QCOMPARE(delta.columns, (QStringList{"ID", "ZBID", "HH", "MC", "SL", "DJ", "NSL", "RQ", "BZ"}));
     QCOMPARE(delta.changes.size(), 3);
 
-    const remote::RowChange &del = delta.changes.at(0); // in the order the changes were made
+    const remote::RowChange &del = delta.changes.at(0); // deletes, changes, new rows
     QCOMPARE(del.kind, ChangeKind::Delete);
     QCOMPARE(del.oldValues, (Row{qint64(2), qint64(1), qint64(2), QStringLiteral("李四"), 1.0, 100.0, 0.0,
                                  QStringLiteral("2024-03-02"), QVariant()}));
@@ -248,8 +264,8 @@ void DataSetChangeLogTest::committedApplyTakesServerValues()
     f.setText(1, "DJ", QStringLiteral("2.345"));
     f.service.onApply = [](const remote::Delta &delta) {
         remote::ApplyResult result = test::ScriptedService::echo(delta);
-        result.written[0][0] = qint64(60);  // the database numbered the new row
-        result.written[1][5] = 2.35;        // and rounded the price
+        result.written[1][0] = qint64(60);  // the database numbered the new row (sent after the change)
+        result.written[0][5] = 2.35;        // and rounded the price
         return result;
     };
     QCOMPARE(f.ds.applyUpdates(0), 0);
@@ -300,7 +316,7 @@ void DataSetChangeLogTest::partlyCommittedKeepsRefusedRows()
     f.setText(1, "MC", QStringLiteral("改一"));
     f.setText(3, "MC", QStringLiteral("改三"));
     f.remove(2);
-    f.service.onApply = [](const remote::Delta &delta) { return refuse(delta, {1}, true); };
+    f.service.onApply = [](const remote::Delta &delta) { return refuse(delta, {2}, true); }; // the second change
     QCOMPARE(f.ds.applyUpdates(-1), 1);
     QCOMPARE(f.service.deltas.first().maxErrors, -1);
     QCOMPARE(f.ds.changeCount(), 1);

@@ -200,6 +200,7 @@ private slots:
     void valueThatCannotBeWritten_data();
     void valueThatCannotBeWritten();
     void emptyDateIsNull();
+    void comboListFilledOnDropDown_data();
     void comboListFilledOnDropDown();
     void lookupWritesKeyAndShowsText();
     void checkBoxWritesAtOnce();
@@ -528,9 +529,19 @@ void DataControlsTest::emptyDateIsNull()
     QCOMPARE(w.field("RQ")->asString(), QStringLiteral("2024-05-20"));
 }
 
+void DataControlsTest::comboListFilledOnDropDown_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("fixed list") << false;
+    // Filling changes an editable combo's text, which is still no input of the user's.
+    QTest::newRow("editable") << true;
+}
+
 void DataControlsTest::comboListFilledOnDropDown()
 {
+    QFETCH(bool, editable);
     Window w;
+    w.xb->setEditable(editable);
     QVERIFY(w.showActive());
     connect(w.xb, &DbComboBox::dropDown, w.xb, [&] {
         w.xb->clear();

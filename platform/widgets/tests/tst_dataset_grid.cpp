@@ -295,7 +295,7 @@ void DataSetGridTest::footerSums()
 }
 
 // A grid over a dataset read in packets: scrolling to the end reads the next packet, a
-// footer sum reads every packet first.
+// footer sum reads every packet first (queued, never while painting).
 void DataSetGridTest::packetsOnDemand()
 {
     test::ScriptedService service;
@@ -322,9 +322,12 @@ void DataSetGridTest::packetsOnDemand()
 
     grid.setFooterVisible(true);
     grid.setFooterSum(QStringLiteral("ID"));
-    QCOMPARE(grid.footerText(QStringLiteral("ID")), QString::number(120 * 121 / 2));
-    QCOMPARE(grid.model()->rowCount(), 120);
+    // Painting reads nothing from the server: the rest of the rows come right after.
+    grid.footer()->repaint();
+    QCOMPARE(grid.model()->rowCount(), 100);
+    QTRY_COMPARE(grid.model()->rowCount(), 120);
     QVERIFY(!grid.model()->canFetchMore({}));
+    QCOMPARE(grid.footerText(QStringLiteral("ID")), QString::number(120 * 121 / 2));
 }
 
 QTEST_MAIN(DataSetGridTest)

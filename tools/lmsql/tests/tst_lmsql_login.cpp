@@ -58,9 +58,9 @@ private slots:
         QTest::newRow("password variable") << QStringList{"--account", "001", "--user", "kj", sql} << "k1" << 0
                                            << "count(*)\n2\n";
         QTest::newRow("wrong password") << QStringList{"--account", "001", "--user", "KJ", sql} << "k2" << 1
-                                        << "login refused: wrong password";
+                                        << "登录被拒绝：用户 KJ 的密码错误";
         QTest::newRow("no such user") << QStringList{"--account", "001", "--user", "X", sql} << QString() << 1
-                                      << "login refused: account set 001 has no user X";
+                                      << "登录被拒绝：帐套 001 没有用户 X";
         QTest::newRow("no account set") << QStringList{sql} << QString() << 1 << "请先选择帐套";
         QTest::newRow("numbers as held") << QStringList{"--account", "001", "select 100000.0 as a, 0.1 as b, 7 as c"}
                                          << QString() << 0 << "a\tb\tc\n100000\t0.1\t7\n";

@@ -143,6 +143,7 @@ private slots:
     void captionDecidesTheList_data();
     void captionDecidesTheList();
     void closedListLeavesNoHooks();
+    void closedListGivesBackOrderAndFilter();
     void treePanelAsksByNode();
     void listOpensCentred();
     void exportAndPrint();
@@ -469,6 +470,36 @@ void BaseDataWindowsTest::closedListLeavesNoHooks()
     QVERIFY(!zh.events().onNewRecord);
     QVERIFY(!zh.isActive());
     delete window;
+}
+
+// A sort or filter set in one list is gone when it closes: the next list on the same dataset
+// reads its first packet only.
+void BaseDataWindowsTest::closedListGivesBackOrderAndFilter()
+{
+    m_fixture->exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) with recursive n(i) as "
+                                   "(select 100 union all select i + 1 from n where i < 159) "
+                                   "select i, '帐户' || i, 0, 0, 0 from n"));
+    ClientDataSet &zh = Data().dataSet(QStringLiteral("Zh"));
+    auto *window = new AccountList(QStringLiteral("帐户资料"));
+    window->show();
+    window->grid()->toggleSort(0);
+    window->grid()->toggleSort(0);
+    QVERIFY(!zh.indexName().isEmpty());
+    zh.events().onFilterRecord = [](ClientDataSet &, bool &accept) { accept = true; };
+    zh.setFiltered(true);
+    window->close();
+    delete window;
+    QVERIFY(zh.indexName().isEmpty());
+    QVERIFY(zh.indexFieldNames().isEmpty());
+    QVERIFY(!zh.isFiltered());
+
+    window = new AccountList(QStringLiteral("帐户资料"));
+    window->show();
+    QCOMPARE(zh.recordCount(), zh.packetSize());
+    QVERIFY(zh.hasMoreRows());
+    window->close();
+    delete window;
+    m_fixture->exec(QStringLiteral("delete from ZH where ID >= 100"));
 }
 
 void BaseDataWindowsTest::treePanelAsksByNode()

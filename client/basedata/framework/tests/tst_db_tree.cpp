@@ -259,6 +259,11 @@ void DbTreeTest::oneOpenBranchPerLevel()
                              : TstDBTree::Options(TstDBTree::stRootNode));
     m_rows->loadRowSet(codeRows(QStringLiteral("1//a;2//b;3/1/c;4/2/d;5/3/e")));
     m_tree->show();
+    // Opening the whole tree leaves every branch open.
+    m_tree->expandAll();
+    for (const char *key : {"1", "2", "3"})
+        QVERIFY2(m_tree->findNode(QLatin1String(key))->isExpanded(), key);
+    m_tree->collapseAll();
     m_tree->expandItem(m_tree->rootNode());
     QTreeWidgetItem *first = m_tree->findNode(QStringLiteral("1"));
     QTreeWidgetItem *deeper = m_tree->findNode(QStringLiteral("3"));

@@ -1,0 +1,350 @@
+#include "ShellFixture.h"
+
+#include "client/basedata/framework/TfrmComHelp.h"
+#include "client/basedata/partners/PartnerWindows.h"
+#include "client/basedata/partners/TfrmEemployee.h"
+#include "client/data/AppContext.h"
+#include "client/data/TData.h"
+#include "client/documents/cash/CashVouchers.h"
+#include "client/security/rights/TGlobal.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/ModalDriver.h"
+#include "platform/testing/Typing.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DbButtonEdit.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/WindowRegistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace lm;
+using namespace lm::client;
+using widgets::MessageButton;
+
+namespace {
+
+// Chooses an entry of a drop-down as the user does, which writes its key into the field.
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void setCell(CashVoucherForm *form, const QString &fieldName, const QString &text)
+{
+    widgets::DataSetModel *model = form->DBGrid1->dataSetModel();
+    const int row = std::max(model->currentRow(), 0);
+    QVERIFY(model->setData(model->index(row, model->columnOf(fieldName)), text, Qt::EditRole));
+}
+
+// A line typed as the clerk types it: a new line unless the blank one is waiting, its
+// category code and its amount.
+void typeLine(CashVoucherForm *form, const QString &code, const QString &amount)
+{
+    if (!form->MxDataSet()->isInserting() || form->MxDataSet()->isModified())
+        form->aInsert->trigger();
+    setCell(form, QStringLiteral("aBH"), code);
+    setCell(form, QStringLiteral("JE"), amount);
+}
+
+} // namespace
+
+class CashVouchersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void expenseWithTwoLines();
+    void requiredHeaderFields_data();
+    void requiredHeaderFields();
+    void methodFillsItsAccount();
+    void handlerFromStaffCodeOrPicker();
+    void unknownCodeOpensThePicker_data();
+    void unknownCodeOpensThePicker();
+    void incomeTotalFollowsTheAmounts();
+    void auditedVoucherIsReadOnly();
+
+private:
+    template <typename Form>
+    Form *openForm(const QString &mode);
+    // The header row of that number, positioned on, as a list leaves it.
+    void positionOn(const QString &dataSet, const QString &number);
+    qint64 count(const QString &sql) { return m_fixture->scalar(sql).toLongLong(); }
+    QStringList texts() const { return m_fixture->messages.texts(); }
+
+    std::unique_ptr<ShellFixture> m_fixture;
+    QPointer<CashVoucherForm> m_form;
+};
+
+void CashVouchersTest::initTestCase()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    m_fixture->markFirstRunDone();
+    m_fixture->logIn();
+    registerPartnerWindows(widgets::WindowRegistry::instance());
+    for (const char *sql : {
+             "insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 0, 0)",
+             "insert into ZH (ID, MC, YHL, QCJE, QMJE) values (2, '工商银行', 1, 0, 0)",
+             "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+             "insert into SFKFS (ID, MC, ZHID) values (2, '转帐支票', 2)",
+             "insert into SRZCLB (ID, BH, MC, SRL) values (1, '201', '办公费', 0)",
+             "insert into SRZCLB (ID, BH, MC, SRL) values (2, '202', '差旅费', 0)",
+             "insert into SRZCLB (ID, BH, MC, SRL) values (3, '101', '利息收入', 1)",
+             "insert into BM (ID, MC, ParentCode, ZT) values (2, '财务部', 1, 0)",
+             "insert into YG (ID, BH, XM, BMID, LZ) values (1, '001', '张会计', 2, 0)",
+         })
+        m_fixture->exec(QString::fromUtf8(sql));
+}
+
+void CashVouchersTest::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+void CashVouchersTest::init()
+{
+    m_fixture->messages.clear();
+    m_fixture->exec(QStringLiteral("update CompanyInfo set fAuditNum = 1"));
+    rights::TGlobal::instance().createRights(Data());
+}
+
+void CashVouchersTest::cleanup()
+{
+    if (m_form) {
+        m_fixture->messages.answer(MessageButton::No);   // drop what a failed case left pending
+        m_form->close();
+        delete m_form;
+    }
+    for (const char *table : {"FYKZZB", "FYKZ", "QTSRZB", "QTSR"})
+        m_fixture->exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    for (const char *dataSet : {"Fykzzb", "Qtsrzb"})
+        Data().dataSet(QLatin1String(dataSet)).close();
+}
+
+template <typename Form>
+Form *CashVouchersTest::openForm(const QString &mode)
+{
+    auto *form = new Form;
+    m_form = form;
+    form->FEditMode = mode;
+    form->show();
+    return form;
+}
+
+void CashVouchersTest::positionOn(const QString &dataSet, const QString &number)
+{
+    ClientDataSet &headers = Data().dataSet(dataSet);
+    headers.close();
+    headers.open();
+    QVERIFY(headers.locate(QStringLiteral("DJBH"), number));
+}
+
+// A new expense voucher: number KZ + month + counter, the method's account, two lines whose
+// categories come from their codes, one batch writing header and lines with the lines' total.
+void CashVouchersTest::expenseWithTwoLines()
+{
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("费用开支"));
+    const QString number = QStringLiteral("KZ") + Clock::today().toString(QStringLiteral("yyyyMM")) + QStringLiteral("0001");
+    QCOMPARE(form->DBEditBillNo->text(), number);
+    QCOMPARE(form->pStatus->text(), QStringLiteral("草稿"));
+    choose(form->cbSFKFS, QStringLiteral("现金"));
+    testing::typeInto(form->edtBZ, QStringLiteral("三月份"));
+    typeLine(form, QStringLiteral("201"), QStringLiteral("100"));
+    QCOMPARE(form->MxDataSet()->fieldByName(QStringLiteral("aMC"))->asString(), QStringLiteral("办公费"));
+    typeLine(form, QStringLiteral("202"), QStringLiteral("50.5"));
+    QCOMPARE(form->MxDataSet()->fieldByName(QStringLiteral("SRZCLBID"))->asInteger(), 2);
+    form->aSave->trigger();
+
+    QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
+    const qint64 id = number.mid(2).toLongLong();
+    QCOMPARE(count(QStringLiteral("select count(*) from FYKZZB where ID = %1 and DJBH = '%2' and SFKFSID = 1 and ZHID = 1 "
+                                  "and JE = 150.5 and BZ = '三月份' and CZY = '%3' and coalesce(uFlag, 0) = 0")
+                       .arg(id)
+                       .arg(number, appContext().UserName)),
+             1);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HH || ':' || SRZCLBID || ':' || JE, ',') from "
+                                              "(select * from FYKZ where ZBID = %1 order by HH)")
+                                   .arg(id))
+                 .toString(),
+             QStringLiteral("1:1:100.0,2:2:50.5"));
+    QCOMPARE(form->DBGrid1->footerText(QStringLiteral("JE")), QStringLiteral("150.50"));
+    QVERIFY(form->aAudit->isEnabled());
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("aSFKFSMC"))->asString(), QStringLiteral("现金"));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("aZHMC"))->asString(), QStringLiteral("现金"));
+
+    // Opened again as a list opens it: the lines come back with their categories.
+    form->close();
+    delete form;
+    positionOn(QStringLiteral("Fykzzb"), number);
+    form = openForm<TfrmFykz>(QStringLiteral("M"));
+    QCOMPARE(form->MxDataSet()->recordCount(), 2);
+    QCOMPARE(form->MxDataSet()->fieldByName(QStringLiteral("aBH"))->asString(), QStringLiteral("201"));
+    QCOMPARE(form->cbSFKFS->currentText(), QStringLiteral("现金"));
+    QCOMPARE(form->edtBZ->text(), QStringLiteral("三月份"));
+}
+
+void CashVouchersTest::requiredHeaderFields_data()
+{
+    QTest::addColumn<bool>("method");
+    QTest::addColumn<bool>("account");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no method") << false << true << "'付款方式'未录入, 请继续录入!";
+    QTest::newRow("no account") << true << false << "'付款账户'未录入, 请继续录入!";
+}
+
+void CashVouchersTest::requiredHeaderFields()
+{
+    QFETCH(bool, method);
+    QFETCH(bool, account);
+    QFETCH(QString, message);
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    if (method)
+        choose(form->cbSFKFS, QStringLiteral("转帐支票"));
+    if (account)
+        choose(form->cbZH, QStringLiteral("工商银行"));
+    else
+        form->ZbDataSet()->fieldByName(QStringLiteral("ZHID"))->setAsInteger(0);
+    typeLine(form, QStringLiteral("201"), QStringLiteral("10"));
+    form->aSave->trigger();
+    QCOMPARE(texts(), QStringList{message});
+    QCOMPARE(count(QStringLiteral("select count(*) from FYKZZB")), 0);
+    QVERIFY(form->aSave->isEnabled());
+}
+
+// A method brings its own account; the account may still be changed afterwards.
+void CashVouchersTest::methodFillsItsAccount()
+{
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    choose(form->cbSFKFS, QStringLiteral("转帐支票"));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("ZHID"))->asInteger(), 2);
+    QCOMPARE(form->cbZH->currentText(), QStringLiteral("工商银行"));
+    choose(form->cbZH, QStringLiteral("现金"));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("ZHID"))->asInteger(), 1);
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("aZHMC"))->asString(), QStringLiteral("现金"));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("SFKFSID"))->asInteger(), 2);
+}
+
+// The handler: a staff code typed becomes the name; the button picks from the staff list.
+void CashVouchersTest::handlerFromStaffCodeOrPicker()
+{
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    // Typed, then left.
+    testing::typeInto(form->edtJSR, QStringLiteral("001"));
+    form->edtJSR->fieldLink()->commit();
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QStringLiteral("张会计"));
+    testing::typeInto(form->edtJSR, QStringLiteral("李四"));
+    form->edtJSR->fieldLink()->commit();
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QStringLiteral("李四"));
+
+    testing::ModalDriver driver;
+    driver.next<TfrmEemployee>(QStringLiteral("TfrmEemployee"), [](TfrmEemployee *staff) {
+        QVERIFY(staff->SelectMode);
+        QVERIFY(staff->ListDataSet->locate(QStringLiteral("BH"), QStringLiteral("001")));
+        staff->aSelect->trigger();
+    });
+    emit form->edtJSR->buttonClicked();
+    QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(u'|')));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QStringLiteral("张会计"));
+}
+
+// A code that names no category opens the expense categories; a pick fills the line, no
+// pick leaves the code empty.
+void CashVouchersTest::unknownCodeOpensThePicker_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("picked") << true << "202" << "差旅费";
+    QTest::newRow("cancelled") << false << "" << "";
+}
+
+void CashVouchersTest::unknownCodeOpensThePicker()
+{
+    QFETCH(bool, pick);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    testing::ModalDriver driver;
+    QStringList offered;
+    driver.next<TfrmSrzclbHelp>(QStringLiteral("frmSrzclbHelp"), [&](TfrmSrzclbHelp *picker) {
+        QCOMPARE(picker->windowTitle(), QStringLiteral("选择收支类别 - 支出类"));
+        for (picker->PickerDataSet->first(); !picker->PickerDataSet->eof(); picker->PickerDataSet->next())
+            offered << picker->PickerDataSet->fieldByName(QStringLiteral("BH"))->asString();
+        if (pick) {
+            QVERIFY(picker->PickerDataSet->locate(QStringLiteral("BH"), QStringLiteral("202")));
+            picker->btnOk->click();
+        } else {
+            picker->btnCancel->click();
+        }
+    });
+    setCell(form, QStringLiteral("aBH"), QStringLiteral("999"));
+    QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(u'|')));
+    QCOMPARE(offered, (QStringList{"201", "202"}));
+    ClientDataSet &lines = *form->MxDataSet();
+    QCOMPARE(lines.fieldByName(QStringLiteral("aBH"))->asString(), code);
+    QCOMPARE(lines.fieldByName(QStringLiteral("aMC"))->asString(), name);
+}
+
+// The other-income voucher's total follows every amount typed, to the cent, and comes back
+// when a line goes.
+void CashVouchersTest::incomeTotalFollowsTheAmounts()
+{
+    auto *form = openForm<TfrmQtsr>(QStringLiteral("A"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("其它收入"));
+    QVERIFY(form->DBEditBillNo->text().startsWith(QStringLiteral("SR")));
+    ClientDataSet &header = *form->ZbDataSet();
+    choose(form->cbSFKFS, QStringLiteral("转帐支票"));
+    typeLine(form, QStringLiteral("101"), QStringLiteral("100.004"));
+    QCOMPARE(header.fieldByName(QStringLiteral("JE"))->asFloat(), 100.0);
+    setCell(form, QStringLiteral("JE"), QStringLiteral("120"));
+    QCOMPARE(header.fieldByName(QStringLiteral("JE"))->asFloat(), 120.0);
+    typeLine(form, QStringLiteral("101"), QStringLiteral("30.5"));
+    QCOMPARE(header.fieldByName(QStringLiteral("JE"))->asFloat(), 150.5);
+    m_fixture->messages.answer(MessageButton::Yes);
+    form->aDelete->trigger();
+    QCOMPARE(header.fieldByName(QStringLiteral("JE"))->asFloat(), 120.0);
+    form->aSave->trigger();
+    QVERIFY2(texts() == QStringList{QStringLiteral("确定要删除此项资料吗?")}, qPrintable(texts().join(u'|')));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select JE from QTSRZB")).toDouble(), 120.0);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(JE, ',') from QTSR")).toString(), QStringLiteral("120.0"));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ZHID from QTSRZB")).toInt(), 2);
+}
+
+// Audited, the voucher is shown as such and can no longer be changed or deleted.
+void CashVouchersTest::auditedVoucherIsReadOnly()
+{
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    choose(form->cbSFKFS, QStringLiteral("现金"));
+    typeLine(form, QStringLiteral("201"), QStringLiteral("80"));
+    form->aSave->trigger();
+    QVERIFY(form->aAudit->isEnabled());
+    m_fixture->messages.answer(MessageButton::Yes);
+    form->aAudit->trigger();
+    QCOMPARE(texts(), QStringList{"确定要审核此单据吗?"});
+    QCOMPARE(count(QStringLiteral("select uFlag from FYKZZB")), 1);
+    QCOMPARE(form->pStatus->text(), QStringLiteral("已审核"));
+    QVERIFY(!form->DBGrid1->isEditable());
+    QVERIFY(!form->Panel1->isEnabled());
+    QVERIFY(!form->aDel->isEnabled());
+    QVERIFY(!form->aInsert->isEnabled());
+    QVERIFY(form->aUnAudit->isEnabled());
+    // No posting: the stock ledger is not a money book.
+    QCOMPARE(count(QStringLiteral("select count(*) from Inv_Itemlist")), 0);
+}
+
+QTEST_MAIN(CashVouchersTest)
+#include "tst_cash_vouchers.moc"

@@ -1,0 +1,177 @@
+#include "client/documents/form/DocumentTransactions.h"
+
+#include "client/data/sql/DocumentLists.h"
+#include "client/data/sql/Documents.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/remote/DataService.h"
+
+namespace lm::client {
+
+using remote::BatchStep;
+
+namespace {
+
+const QString kUFlag = QStringLiteral("uFlag");
+
+BatchStep statementStep(const QString &statement, bool requireRows)
+{
+    BatchStep step;
+    step.kind = BatchStep::Execute;
+    step.execute.provider = QStringLiteral("pTmp");
+    step.execute.commandText = statement;
+    step.requireRows = requireRows;
+    return step;
+}
+
+BatchStep applyStep(const remote::Delta &delta)
+{
+    BatchStep step;
+    step.kind = BatchStep::Apply;
+    step.delta = delta;
+    return step;
+}
+
+// The document's ID as the server holds it (a changed ID is written only by this save).
+qint64 storedId(const ClientDataSet &header)
+{
+    const Field *id = header.fieldByName(QStringLiteral("ID"));
+    const QVariant old = id->oldValue();
+    return old.isNull() ? id->asInteger() : old.toLongLong();
+}
+
+// The guard of a statement that refused the batch by changing no row.
+bool guardRefused(const remote::BatchResult &result, int guardIndex)
+{
+    return result.rowsAffected.size() > guardIndex && result.rowsAffected.at(guardIndex) == 0;
+}
+
+const QString kNoLongerDraft = QStringLiteral("单据已被其他用户审核或删除");
+
+} // namespace
+
+qint64 storedAuditLevel(remote::DataService &service, const DocumentData &document)
+{
+    remote::FetchRequest request;
+    request.provider = QStringLiteral("pTmp");
+    request.commandText = sql::documentAuditState(document.headerTable, storedId(document.header));
+    const RowSet rows = remote::fetchAll(service, request);
+    return rows.rows.isEmpty() ? -1 : rows.rows.first().value(0).toLongLong();
+}
+
+DocumentWrite saveDocument(remote::DataService &service, const DocumentData &document)
+{
+    ClientDataSet &header = document.header;
+    ClientDataSet &lines = document.lines;
+    header.checkBrowseMode();
+    lines.checkBrowseMode();
+    const bool stored = header.updateStatus() != UpdateStatus::Inserted;
+
+    QList<BatchStep> steps;
+    if (stored)
+        steps << statementStep(sql::documentStillDraft(document.headerTable, storedId(header)), true);
+    const remote::Delta lineChanges = lines.pendingChanges(0);
+    const remote::Delta headerChanges = header.pendingChanges(0);
+    const bool sendLines = !lineChanges.changes.isEmpty();
+    const bool sendHeader = !headerChanges.changes.isEmpty();
+    if (sendLines)
+        steps << applyStep(lineChanges);
+    if (sendHeader)
+        steps << applyStep(headerChanges);
+    if (!sendLines && !sendHeader)
+        return {};
+
+    remote::BatchResult result;
+    try {
+        result = service.batch(steps);
+    } catch (const DataError &e) {
+        return {DocumentWrite::Refused::Header, e.message()};
+    }
+    int apply = 0;
+    remote::ApplyResult lineResult;
+    if (sendLines) {
+        lineResult = result.applies.value(apply++);
+        lines.takeApplyResult(lineChanges, lineResult);
+    }
+    if (sendHeader)
+        header.takeApplyResult(headerChanges, result.applies.value(apply));
+    if (result.committed)
+        return {};
+    if (stored && guardRefused(result, 0))
+        return {DocumentWrite::Refused::Audited, kNoLongerDraft};
+    if (!lineResult.refused.isEmpty())
+        return {DocumentWrite::Refused::Lines, lineResult.refused.first().message};
+    return {DocumentWrite::Refused::Header, result.error};
+}
+
+DocumentWrite deleteDocument(remote::DataService &service, const DocumentData &document)
+{
+    ClientDataSet &header = document.header;
+    const qint64 id = storedId(header);
+    // The row leaves the dataset only as the server's delete; the window's hooks hear nothing
+    // of it.
+    const DataSetEvents hooks = header.events();
+    header.setEvents({});
+    const Bookmark row = header.bookmark();
+    DocumentWrite outcome;
+    try {
+        header.deleteRecord();
+        const remote::Delta changes = header.pendingChanges(0);
+        const QList<BatchStep> steps = {statementStep(sql::documentStillDraft(document.headerTable, id), true),
+                                        statementStep(sql::documentLinesDelete(document.lineTable, id), false),
+                                        applyStep(changes)};
+        remote::BatchResult result;
+        try {
+            result = service.batch(steps);
+        } catch (const DataError &e) {
+            result.error = e.message();
+        }
+        header.takeApplyResult(changes, result.applies.value(0));
+        if (!result.committed) {
+            header.revertRecord(row);
+            header.gotoBookmark(row);
+            outcome = {guardRefused(result, 0) ? DocumentWrite::Refused::Audited : DocumentWrite::Refused::Header,
+                       result.error};
+            if (outcome.refused == DocumentWrite::Refused::Audited && storedAuditLevel(service, document) < 0)
+                outcome = {DocumentWrite::Refused::Header, kNoLongerDraft};
+        }
+    } catch (...) {
+        header.setEvents(hooks);
+        throw;
+    }
+    header.setEvents(hooks);
+    return outcome;
+}
+
+DocumentWrite auditDocument(remote::DataService &service, const DocumentData &document, const AuditStep &step)
+{
+    ClientDataSet &header = document.header;
+    const qint64 id = storedId(header);
+    const QString number = header.fieldByName(QStringLiteral("DJBH"))->asString();
+    QList<BatchStep> steps = {statementStep(sql::documentAuditStep(document.headerTable, id, step.from, step.to), true)};
+    if (sql::postsToStockLedger(document.headerTable)) {
+        if (step.to == 0)
+            steps << statementStep(sql::stockLedgerRemoval(number), false);
+        else if (step.to == step.levels)
+            steps << statementStep(sql::stockLedgerPosting(document.headerTable, number, step.countDifference), false);
+    }
+    remote::BatchResult result;
+    try {
+        result = service.batch(steps);
+    } catch (const DataError &e) {
+        return {DocumentWrite::Refused::Header, e.message()};
+    }
+    if (result.committed) {
+        header.setServerValues({kUFlag}, {step.to});
+        return {};
+    }
+    // Shown as it is stored now: another user's audit, or the level it kept.
+    const qint64 stored = storedAuditLevel(service, document);
+    if (stored >= 0)
+        header.setServerValues({kUFlag}, {stored});
+    return {DocumentWrite::Refused::Header,
+            guardRefused(result, 0) ? (stored < 0 ? kNoLongerDraft : QStringLiteral("单据的审核状态已被其他用户改变"))
+                                    : result.error};
+}
+
+} // namespace lm::client

@@ -1,0 +1,387 @@
+// The report windows over a real server session holding the report fixture: what the grids
+// show, where a double click leads, printing and export, and the drill-down's catalogue.
+#include "ReportFixture.h"
+#include "ShellFixture.h"
+
+#include "client/basedata/accounts/TfrmYhckqkCk.h"
+#include "client/data/TData.h"
+#include "client/data/TDataBb.h"
+#include "client/documents/cash/CashDocumentWindows.h"
+#include "client/documents/form/TfrmComDj.h"
+#include "client/reports/rpt/DetailReports.h"
+#include "client/reports/rpt/DrillDown.h"
+#include "client/reports/rpt/ReportWindows.h"
+#include "client/reports/rpt/SummaryReports.h"
+#include "client/shell/TfrmMain.h"
+#include "client/tools/FrmWnl.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/print/PreviewService.h"
+#include "platform/testing/ModalDriver.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lm;
+using namespace lm::client;
+using lm::testing::ModalDriver;
+
+namespace {
+
+// Every row of a grid as its cells' texts joined by "|".
+QStringList gridRows(const widgets::DbGrid *grid)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList titles(const widgets::DbGrid *grid)
+{
+    QStringList list;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        list << grid->model()->headerData(column, Qt::Horizontal).toString();
+    return list;
+}
+
+void setMarch(TFrmRptModal &window)
+{
+    window.dateFrom()->setValue(report_fixture::From);
+    window.dateTo()->setValue(report_fixture::To);
+}
+
+// Double-clicks the grid row whose first cell reads `first`.
+void doubleClickRow(widgets::DbGrid *grid, const QString &first)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex index = grid->model()->index(row, 0);
+        if (index.data().toString() == first) {
+            grid->setCurrentIndex(index);
+            emit grid->doubleClicked(index);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row %1").arg(first)));
+}
+
+} // namespace
+
+class ReportWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_fixture->messages.clear(); }
+
+    void menuOpensReports_data();
+    void menuOpensReports();
+    void summariesShowRows_data();
+    void summariesShowRows();
+    void ledgerOpensAccountDetail();
+    void detailOpensItsDocuments();
+    void summaryOpensCategoryDetail();
+    void categoryFilter();
+    void printAndExport();
+    void drillDownCatalogue_data();
+    void drillDownCatalogue();
+    void captionsSharingAWindow();
+
+private:
+    std::unique_ptr<ShellFixture> m_fixture;
+};
+
+void ReportWindowsTest::initTestCase()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    m_fixture->markFirstRunDone();
+    m_fixture->logIn();
+    registerReportWindows(widgets::WindowRegistry::instance());
+    registerCashDocumentWindows(widgets::WindowRegistry::instance());
+    for (const QString &statement : report_fixture::statements())
+        m_fixture->exec(statement);
+}
+
+void ReportWindowsTest::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+void ReportWindowsTest::menuOpensReports_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("现金银行总帐表") << "mnuXjyhBb" << "现金银行总帐";
+    QTest::newRow("现金银行明细帐") << "mnuBbSzLsz" << "现金银行明细帐";
+    QTest::newRow("费用开支及其它收入汇总表") << "mnuBbSzHz" << "费用开支及其它收入汇总表";
+    QTest::newRow("费用开支及其它收入明细表") << "mnuBbSzMx" << "费用开支及其它收入明细表";
+}
+
+void ReportWindowsTest::menuOpensReports()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    shell::TfrmMain main(m_fixture->data, m_fixture->paths);
+    main.show();
+    main.command(command)->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList());
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    auto *window = qobject_cast<TFrmRptModal *>(main.mdiArea()->subWindowList().first()->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), caption);
+    // Nothing is fetched before "统计"; the period starts with the month.
+    QCOMPARE(window->table()->recordCount(), 0);
+    QCOMPARE(window->dateFrom()->value().day(), 1);
+    main.mdiArea()->closeAllSubWindows();
+}
+
+void ReportWindowsTest::summariesShowRows_data()
+{
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("现金银行总帐") << "TFrmRptXjyhHZ"
+                            << QStringList{"帐户名称", "银行帐号", "期初余额", "收入", "支出", "期末余额"}
+                            << QStringList{"现金||800.00|550.00|150.00|1,200.00",
+                                           "工商银行|6222020200001234567|4,930.00|0.00|600.00|4,330.00",
+                                           "建设银行|6227|300.00|0.00|0.00|300.00", "旧帐户||70.00|0.00|0.00|70.00"};
+    QTest::newRow("现金银行明细帐")
+        << "TFrmRptSzLsz"
+        << QStringList{"结算账户", "业务类型", "开单日期", "单号", "收入", "支出", "备注", "收款/付款方式"}
+        << QStringList{"工商银行|帐户转出|2024-03-08||0.00|500.00||",
+                       "工商银行|采购收货|2024-03-12|CS202403001|0.00|100.00||转帐支票",
+                       "现金|费用开支|2024-03-05|KZ202403001|0.00|150.00||现金",
+                       "现金|其它收入|2024-03-05|SR202403001|80.00|0.00||现金", "现金|帐户转入|2024-03-08||500.00|0.00||",
+                       "现金|销售退货|2024-03-12|XT202403001|-30.00|0.00||现金"};
+    QTest::newRow("费用开支及其它收入汇总表")
+        << "TFrmRptSzHZ" << QStringList{"编号", "收入支出类别名称", "收入金额", "支出金额"}
+        << QStringList{"001|办公费|0.00|100.00", "002|差旅费|0.00|50.00", "101|利息收入|80.00|0.00"};
+}
+
+void ReportWindowsTest::summariesShowRows()
+{
+    QFETCH(QString, windowClass);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, rows);
+    std::unique_ptr<QWidget> created(widgets::WindowRegistry::instance().create(windowClass));
+    auto *window = qobject_cast<TFrmRptModal *>(created.get());
+    QVERIFY(window);
+    window->show();
+    setMarch(*window);
+    window->aTotal->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList());
+    QCOMPARE(::titles(window->grid()), titles);
+    QCOMPARE(gridRows(window->grid()), rows);
+    QCOMPARE(window->grid()->footerText(window->grid()->dataSetModel()->columnFields().constFirst()),
+             QStringLiteral("合计"));
+}
+
+void ReportWindowsTest::ledgerOpensAccountDetail()
+{
+    TFrmRptXjyhHZ ledger;
+    ledger.show();
+    setMarch(ledger);
+    ledger.aTotal->trigger();
+    QCOMPARE(ledger.grid()->footerText(QStringLiteral("JED")), QStringLiteral("5,900.00"));
+
+    QStringList header;
+    QStringList rows;
+    QString title;
+    ModalDriver driver;
+    driver.next<TfrmBbXjyhMx>(QStringLiteral("frmBbXjyhMx"), [&](TfrmBbXjyhMx *detail) {
+        title = detail->titleLabel()->text();
+        for (const char *name : {"lblPeriod", "lblZhmc", "lblYhzh", "lblQcye", "lblSrje", "lblZcje", "lblQmye"})
+            header << detail->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        rows = ::titles(detail->grid()) + gridRows(detail->grid());
+        detail->aReturn->trigger();
+    });
+    doubleClickRow(ledger.grid(), QStringLiteral("现金"));
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(title, QStringLiteral("现  金  银  行  明  细  帐"));
+    QCOMPARE(header, (QStringList{"2024-03-01 至 2024-03-31", "现金", "", "800.00", "550.00", "150.00", "1,200.00"}));
+    QCOMPARE(rows, (QStringList{"开单日期", "业务类型", "单号", "收入金额", "支出金额", "余额",
+                                "2024-03-05|费用开支|KZ202403001|0.00|150.00|650.00",
+                                "2024-03-05|其它收入|SR202403001|80.00|0.00|730.00",
+                                "2024-03-08|帐户转入||500.00|0.00|1,230.00",
+                                "2024-03-12|销售退货|XT202403001|-30.00|0.00|1,200.00"}));
+    // Closing gives the report dataset back closed.
+    QVERIFY(!DataBb().dataSet(QStringLiteral("XjyhMx")).isActive());
+}
+
+// A double click on a detail row opens its document read-only: a transfer in its own view,
+// a voucher in its window in view mode with the header dataset holding that one document.
+void ReportWindowsTest::detailOpensItsDocuments()
+{
+    TfrmBbXjyhMx detail(1, report_fixture::From, report_fixture::To);
+    detail.show();
+    QCOMPARE(detail.dataSet()->recordCount(), 4);
+
+    QString transferAmount;
+    ModalDriver driver;
+    driver.next<TfrmYhckqkCk>(QStringLiteral("frmYhckqkCk"), [&](TfrmYhckqkCk *view) {
+        transferAmount = view->valueLabel(QStringLiteral("JE"))->text();
+        view->reject();
+    });
+    doubleClickRow(detail.grid(), QStringLiteral("2024-03-08"));
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QVERIFY2(transferAmount.startsWith(QStringLiteral("500")), qPrintable(transferAmount));
+
+    QString mode, number;
+    int lines = -1;
+    bool readOnly = false;
+    driver.next<TfrmComDj>(QStringLiteral("frmFykz"), [&](TfrmComDj *voucher) {
+        mode = voucher->FEditMode;
+        number = voucher->ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
+        lines = voucher->MxDataSet()->recordCount();
+        readOnly = voucher->ZbDataSet()->isReadOnly() && voucher->MxDataSet()->isReadOnly();
+        voucher->reject();
+    });
+    doubleClickRow(detail.grid(), QStringLiteral("2024-03-05"));
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(mode, QStringLiteral("V"));
+    QCOMPARE(number, QStringLiteral("KZ202403001"));
+    QCOMPARE(lines, 2);
+    QVERIFY(readOnly);
+    QCOMPARE(m_fixture->messages.texts(), QStringList());
+    detail.reject();
+}
+
+void ReportWindowsTest::summaryOpensCategoryDetail()
+{
+    TFrmRptSzHZ summary;
+    summary.show();
+    setMarch(summary);
+    summary.aTotal->trigger();
+    QStringList header;
+    QStringList rows;
+    bool calendarShown = false;
+    ModalDriver driver;
+    driver.next<TfrmBbSzMx>(QStringLiteral("frmBbSzMx"), [&](TfrmBbSzMx *detail) {
+        for (const char *name : {"lblBh", "lblMc", "lblSrje", "lblZcje"})
+            header << detail->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        rows = gridRows(detail->grid());
+        // The commands the toolbar leaves out still work.
+        detail->aCalculator->trigger();
+        detail->aCalendar->trigger();
+        calendarShown = monthCalendarWindow() && monthCalendarWindow()->isVisible();
+        detail->aExit->trigger();
+    });
+    // Enter on a row opens it as a double click does.
+    summary.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&summary));
+    QCOMPARE(QApplication::focusWidget(), summary.grid());
+    summary.grid()->setCurrentIndex(summary.grid()->model()->index(1, 0));
+    QTest::keyClick(summary.grid(), Qt::Key_Return);
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(header, (QStringList{"002", "差旅费", "0.00", "50.00"}));
+    QCOMPARE(m_fixture->desktop.calculatorStarts(), 1);
+    QVERIFY(calendarShown);
+    QCOMPARE(rows, QStringList{"2024-03-05|费用开支|KZ202403001|0.00|50.00"});
+}
+
+void ReportWindowsTest::categoryFilter()
+{
+    TFrmRptSzMx lines;
+    lines.show();
+    setMarch(lines);
+    QComboBox *category = lines.categoryBox();
+    QCOMPARE(category->currentText(), QStringLiteral("所有"));
+    QCOMPARE(category->count(), 4);
+    lines.aTotal->trigger();
+    QCOMPARE(lines.table()->recordCount(), 3);
+
+    category->setCurrentText(QStringLiteral("差旅费"));
+    lines.aTotal->trigger();
+    QCOMPARE(gridRows(lines.grid()), QStringList{"2024-03-05|费用开支|KZ202403001|差旅费|0.00|50.00"});
+
+    // A name that is no category lists nothing new: the rows stay and the user is told.
+    category->setCurrentText(QStringLiteral("招待费"));
+    lines.aTotal->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"没有这个收支类别：招待费"});
+    QCOMPARE(lines.table()->recordCount(), 1);
+}
+
+void ReportWindowsTest::printAndExport()
+{
+    QTemporaryDir dir;
+    TFrmRptXjyhHZ ledger;
+    ledger.show();
+    ledger.aExport->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"没有数据,不能导出！"});
+
+    setMarch(ledger);
+    ledger.aTotal->trigger();
+    m_fixture->dialogs.answer(dir.filePath(QStringLiteral("总帐")), 2);
+    ledger.aExport->trigger();
+    QFile csv(dir.filePath(QStringLiteral("总帐.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    QVERIFY2(text.contains(QStringLiteral("工商银行")) && text.contains(QStringLiteral("期末余额")), qPrintable(text));
+    QCOMPARE(m_fixture->dialogs.requests().last().fileName, QStringLiteral("现金银行总帐"));
+
+    print::PdfPreviewService pdf(dir.filePath(QStringLiteral("p.pdf")));
+    print::PreviewService *old = print::setPreviewService(&pdf);
+    ledger.aPrint->trigger();
+    print::setPreviewService(old);
+    QCOMPARE(pdf.previewCount(), 1);
+    QCOMPARE(pdf.lastTitle(), QStringLiteral("现金银行总帐"));
+}
+
+void ReportWindowsTest::drillDownCatalogue_data()
+{
+    QTest::addColumn<QVariant>("kind");
+    QTest::addColumn<QVariant>("id");
+    QTest::addColumn<QString>("message");
+    const QString cannot = QStringLiteral("不能打开此单据。");
+    const QString later = QStringLiteral("该功能尚未提供，请等待以后的版本。");
+    QTest::newRow("empty kind") << QVariant(QString()) << QVariant(1) << cannot;
+    QTest::newRow("null kind") << QVariant() << QVariant(1) << cannot;
+    QTest::newRow("caption with a trailing blank") << QVariant(QStringLiteral("销售出库 ")) << QVariant(1) << cannot;
+    QTest::newRow("unknown caption") << QVariant(QStringLiteral("工资")) << QVariant(1) << cannot;
+    QTest::newRow("null ID") << QVariant(QStringLiteral("费用开支")) << QVariant() << cannot;
+    QTest::newRow("ID 0") << QVariant(QStringLiteral("费用开支")) << QVariant(0) << cannot;
+    QTest::newRow("negative ID") << QVariant(QStringLiteral("帐户转入")) << QVariant(-3) << cannot;
+    QTest::newRow("purchase receipt") << QVariant(QStringLiteral("采购收货")) << QVariant(202403001) << later;
+    QTest::newRow("cash sale") << QVariant(QStringLiteral("现金销售")) << QVariant(1) << later;
+    QTest::newRow("sales order") << QVariant(QStringLiteral("销售订单")) << QVariant(1) << later;
+}
+
+void ReportWindowsTest::drillDownCatalogue()
+{
+    QFETCH(QVariant, kind);
+    QFETCH(QVariant, id);
+    QFETCH(QString, message);
+    OpenBillByType(kind, id);
+    QCOMPARE(m_fixture->messages.texts(), QStringList{message});
+    const auto shown = m_fixture->messages.last();
+    QCOMPARE(shown.title, message.startsWith(QStringLiteral("不能")) ? QStringLiteral("操作失败") : QStringLiteral("提示"));
+}
+
+void ReportWindowsTest::captionsSharingAWindow()
+{
+    QCOMPARE(findBillKind(QStringLiteral("挂帐销售")), findBillKind(QStringLiteral("销售出库")));
+    QCOMPARE(findBillKind(QStringLiteral("库存调整")), findBillKind(QStringLiteral("盘亏盘盈")));
+    QCOMPARE(findBillKind(QStringLiteral("仓库调入")), findBillKind(QStringLiteral("仓库调拨")));
+    QCOMPARE(findBillKind(QStringLiteral("帐户转出"))->windowClass, QStringLiteral("TfrmYhckqkCk"));
+    QCOMPARE(findBillKind(QStringLiteral("费用开支"))->dataSet, QStringLiteral("Fykzzb"));
+}
+
+QTEST_MAIN(ReportWindowsTest)
+#include "tst_report_windows.moc"
