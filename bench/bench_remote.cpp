@@ -1,9 +1,10 @@
 // Figures for the client/server link, each printed beside what it is compared to:
 // - fetching 100,000 voucher lines through LmServer into client rows, in packets as large as
 //   the server allows, against the sqlite3 command-line tool running the same query on the
-//   same file (target: at most 1.5x);
+//   same file (target: at most 1.5x), over TLS and over plain TCP (--no-tls);
 // - saving a voucher (header + 5 lines in one batch) through LmServer, against the same
-//   inserts in one transaction on the bare engine (target: at least 50% of its rate);
+//   inserts in one transaction on the bare engine (target: at least 50% of its rate), over
+//   TLS and over plain TCP;
 // - the server's memory per idle connection;
 // - the server's memory while four clients each read a large result slowly, 50 rows a
 //   packet, against the size of one such result (bounded by the packets, not the results).
@@ -35,19 +36,25 @@ constexpr int LineCount = 100000;
 const QString LinesQuery = QStringLiteral(
     "select M.*, L.BH as aBH, L.MC as aMC from FYKZ M inner join SRZCLB L on M.SRZCLBID = L.ID");
 
+// Two servers on two install roots holding the same lines: the usual one (TLS) and one
+// started with --no-tls, each with a logged-in client.
 struct Setup
 {
     std::unique_ptr<ServerProcess> server;
-    QString accountSet;   // the account set's database file
+    std::unique_ptr<ServerProcess> plainServer;
+    QString accountSet;   // the TLS server's account-set database file
     std::unique_ptr<RemoteClient> client;
+    std::unique_ptr<RemoteClient> plainClient;
+    RemoteClient &clientOf(bool plain) { return plain ? *plainClient : *client; }
 };
 
 Setup *g_setup = nullptr;
 
 // A client logged in on the demo account set as SYS.
-std::unique_ptr<RemoteClient> loggedIn(quint16 port)
+std::unique_ptr<RemoteClient> loggedIn(quint16 port, bool plain = false)
 {
     auto client = std::make_unique<RemoteClient>();
+    client->setPlainTcp(plain);
     client->connectToServer(QStringLiteral("127.0.0.1"), port);
     client->call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
     if (client->login(QStringLiteral("SYS"), QString()).outcome != LoginResult::LoggedIn)
@@ -75,11 +82,15 @@ Setup &setup()
     if (!g_setup) {
         g_setup = new Setup;
         g_setup->server = std::make_unique<ServerProcess>();
+        g_setup->plainServer = std::make_unique<ServerProcess>();
         g_setup->accountSet = g_setup->server->root() + QStringLiteral("/Server/data/001/LmData.mdb");
         fillLines(g_setup->accountSet);
-        if (!g_setup->server->start())
-            qFatal("LmServer did not start: %s", qPrintable(g_setup->server->errorString()));
+        fillLines(g_setup->plainServer->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
+        if (!g_setup->server->start() || !g_setup->plainServer->start({}, {QStringLiteral("--no-tls")}))
+            qFatal("LmServer did not start: %s %s", qPrintable(g_setup->server->errorString()),
+                   qPrintable(g_setup->plainServer->errorString()));
         g_setup->client = loggedIn(g_setup->server->port());
+        g_setup->plainClient = loggedIn(g_setup->plainServer->port(), true);
     }
     return *g_setup;
 }
@@ -103,10 +114,12 @@ void timed(benchmark::State &state, const char *name, Body body)
     g_msPerIteration[QString::fromLatin1(name)] = total / 1e6 / double(state.iterations());
 }
 
+// Argument 1: over plain TCP.
 void fetchLinesThroughServer(benchmark::State &state)
 {
-    RemoteClient &client = *setup().client;
-    timed(state, "fetch server", [&] {
+    const bool plain = state.range(0) != 0;
+    RemoteClient &client = setup().clientOf(plain);
+    timed(state, plain ? "fetch server plain" : "fetch server", [&] {
         FetchRequest request;
         request.provider = QStringLiteral("pFykz");
         request.commandText = LinesQuery;
@@ -154,11 +167,13 @@ Row lineRow(qint64 id, int hh)
     return {id, hh, QStringLiteral("2008-08-30"), hh, QStringLiteral("摘要%1").arg(hh), 10.0};
 }
 
+// Argument 1: over plain TCP.
 void saveVoucherThroughServer(benchmark::State &state)
 {
-    RemoteClient &client = *setup().client;
+    const bool plain = state.range(0) != 0;
+    RemoteClient &client = setup().clientOf(plain);
     qint64 id = 1000000;
-    timed(state, "save server", [&] {
+    timed(state, plain ? "save server plain" : "save server", [&] {
         ++id;
         BatchStep header;
         header.kind = BatchStep::Apply;
@@ -299,10 +314,10 @@ void slowReadersMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(fetchLinesThroughServer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(fetchLinesThroughServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fetchLinesSqliteTool)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fetchLinesBareEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(saveVoucherThroughServer)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(saveVoucherThroughServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(saveVoucherBareEngine)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(trivialCallThroughServer)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(idleConnectionMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -321,14 +336,19 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "\nComparison\n";
     if (m.contains("fetch server") && m.contains("fetch sqlite3"))
-        out << QString::asprintf("  fetch %d voucher lines into client rows: LmServer %.0f ms, sqlite3 tool %.0f ms, "
-                                 "ratio %.2fx (target <= 1.5x); bare engine %.0f ms\n",
-                                 LineCount, m["fetch server"], m["fetch sqlite3"], m["fetch server"] / m["fetch sqlite3"],
+        out << QString::asprintf("  fetch %d voucher lines into client rows: LmServer %.0f ms over TLS (%.0f ms over plain "
+                                 "TCP), sqlite3 tool %.0f ms, ratio %.2fx over TLS, %.2fx plain (target <= 1.5x); "
+                                 "bare engine %.0f ms\n",
+                                 LineCount, m["fetch server"], m.value("fetch server plain"), m["fetch sqlite3"],
+                                 m["fetch server"] / m["fetch sqlite3"], m.value("fetch server plain") / m["fetch sqlite3"],
                                  m.value("fetch engine"));
     if (m.contains("save server") && m.contains("save engine"))
-        out << QString::asprintf("  save a voucher (header + 5 lines, one transaction): LmServer %.2f ms, bare engine %.2f ms, "
-                                 "LmServer reaches %.0f%% of the engine's rate (target >= 50%%)\n",
-                                 m["save server"], m["save engine"], 100.0 * m["save engine"] / m["save server"]);
+        out << QString::asprintf("  save a voucher (header + 5 lines, one transaction): LmServer %.2f ms over TLS (%.2f ms "
+                                 "over plain TCP), bare engine %.2f ms, LmServer reaches %.0f%% of the engine's rate over "
+                                 "TLS, %.0f%% plain (target >= 50%%)\n",
+                                 m["save server"], m.value("save server plain"), m["save engine"],
+                                 100.0 * m["save engine"] / m["save server"],
+                                 100.0 * m["save engine"] / m.value("save server plain"));
     if (m.contains("call server"))
         out << QString::asprintf("  a call that does no database work (GetServerDate): %.3f ms per round trip\n", m["call server"]);
     if (m.contains("KiB idle"))

@@ -12,6 +12,8 @@ PACKAGES="
   fonts-wqy-zenhei fontconfig tzdata
   pandoc
   xvfb xauth
+  poppler-utils
+  libssl-dev
 "
 
 missing=""

@@ -209,6 +209,11 @@ w="$(wait_window '^服务器名称或IP地址$')"
 shot start-server-address "$w"
 keys alt+o
 wait_gone "$w"
+# The first connection to this server shows its certificate's fingerprint.
+w="$(wait_window '^服务器证书$')"
+shot start-server-fingerprint "$w"
+keys alt+y
+wait_gone "$w"
 w="$(wait_window '^岚木记账财务软件V')"
 shot start-account-sets "$w"
 keys alt+o
@@ -478,6 +483,56 @@ keys Escape
 wait_gone "$w"
 sleep 0.5
 shot cash-voucher-list "$MAIN"
+keys Escape
+sleep 0.5
+
+echo "Printing a voucher"
+# The first expense voucher of this month's list opened; Ctrl+P opens the print preview of
+# the whole voucher.
+main_menu 2 0 >/dev/null
+keys Return
+sleep 1.5
+keys Return
+w="$(wait_window '^费用开支$')"
+sleep 0.5
+d="$(popup_after ctrl+p)"
+sleep 1.5
+shot cash-voucher-print "$d"
+keys Escape
+wait_gone "$d"
+focus "$w"
+keys Escape
+wait_gone "$w"
+sleep 0.5
+keys Escape
+sleep 0.5
+
+echo "Purchase documents from the cash report"
+# An audited purchase receipt paid in cash on the first of the month: the first row of the
+# cash account's detail; Enter on it opens the receipt read-only.
+for sql in \
+  "insert into HP (ID, BH, PM, DW, GG, JJ, ZT, IsMaterial) values (9001, 'C01', '复印纸', '箱', 'A4 70g', 50, 1, 1), (9002, 'C02', '硒鼓', '只', '12A', 100, 1, 1)" \
+  "insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, YWY, BZ, JE, XFJE, CZY, uFlag) values (${month}9001, 'CS${month}9001', '$day1', 1, 1, 1, 3, 1, 1, '李娜', '办公耗材', 1170, 1170, 'SYS', 1)" \
+  "insert into CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL, DJBH) values (${month}9001, 1, '$day1', 1, 9001, 10, 50, 17, 'CS${month}9001'), (${month}9001, 2, '$day1', 1, 9002, 5, 100, 17, 'CS${month}9001')"; do
+  "$BIN/lmsql" --port "$PORT" --account 001 "$sql" >/dev/null
+done
+main_menu 2 3 >/dev/null
+keys Return
+sleep 1.5
+keys F6
+sleep 1
+keys Return
+w="$(wait_window '^现金银行明细帐$')"
+sleep 0.5
+keys Return
+d="$(wait_window '^采购入库单$')"
+sleep 1
+shot purchase-receipt-view "$d"
+keys Escape
+wait_gone "$d"
+focus "$w"
+keys Escape
+wait_gone "$w"
 keys Escape
 sleep 0.5
 

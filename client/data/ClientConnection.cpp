@@ -5,6 +5,7 @@
 #include "platform/core/ComputerName.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteClient.h"
+#include "platform/remote/ServerTrust.h"
 
 #include <QFileInfo>
 
@@ -43,7 +44,7 @@ ClientConnection::~ClientConnection() = default;
 void ClientConnection::open()
 {
     if (!m_session) {
-        m_session = m_connector(m_host, m_port);
+        m_session = connectSession();
         ++m_sessionNumber;
     }
 }
@@ -117,7 +118,7 @@ void ClientConnection::reconnect()
 {
     m_lost = true;
     m_session.reset();
-    m_session = m_connector(m_host, m_port);
+    m_session = connectSession();
     ++m_sessionNumber;
     if (!m_accountNo.isEmpty() && connectActOn(*m_session, m_accountNo) != 0)
         throw ConnectionError(QStringLiteral("已重新连接服务器 %1:%2，但无法打开帐套 %3")
@@ -132,13 +133,17 @@ void ClientConnection::reconnect()
     m_lost = false;
 }
 
-ClientConnection::Connector ClientConnection::tcpConnector()
+std::unique_ptr<remote::ServedSession> ClientConnection::connectSession()
 {
-    return [](const QString &host, quint16 port) -> std::unique_ptr<remote::ServedSession> {
-        auto client = std::make_unique<remote::RemoteClient>();
-        client->connectToServer(host, port);
-        return client;
-    };
+    if (m_connector)
+        return m_connector(m_host, m_port);
+    if (!m_trust)
+        m_trust = std::make_shared<remote::ServerTrust>();
+    auto client = std::make_unique<remote::RemoteClient>();
+    client->setPlainTcp(m_plainTcp);
+    client->setServerTrust(m_trust);
+    client->connectToServer(m_host, m_port);
+    return client;
 }
 
 ConnectResult connectFromSysConfig(ClientConnection &connection, const QString &sysConfigFile)
@@ -150,6 +155,9 @@ ConnectResult connectFromSysConfig(ClientConnection &connection, const QString &
     connection.close();
     try {
         connection.open();
+    } catch (const remote::UntrustedServer &e) {
+        // The address is right: what stands in the way is the server's certificate.
+        return {false, e.message()};
     } catch (const DataError &e) {
         return {false, QStringLiteral("找不到服务器 %1:%2，请检查本软件包安装目录下面的SysConfig.ini配置文件！\n%3")
                            .arg(connection.host()).arg(connection.port()).arg(e.message())};

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace lm::remote { class ServerTrust; }
+
 namespace lm::client {
 
 // The client's main connection to the server's data module (Cn): a host, a port and, while
@@ -17,8 +19,8 @@ class ClientConnection
 {
 public:
     // Makes a session on the server at host:port; throws lm::DataError (ConnectionError when
-    // the server cannot be reached). Programs connect over TCP; tests may hand out sessions
-    // of an in-process server.
+    // the server cannot be reached). Programs connect over TLS (no connector); tests may hand
+    // out sessions of an in-process server.
     using Connector = std::function<std::unique_ptr<remote::ServedSession>(const QString &host, quint16 port)>;
 
     // Whether a call may be sent again on a new session after the link broke under it.
@@ -28,13 +30,18 @@ public:
         Never,  // steps of the lost session's own work (cursors, transfers): they died with it
     };
 
-    explicit ClientConnection(Connector connector = tcpConnector());
+    explicit ClientConnection(Connector connector = {});
     ~ClientConnection();
 
     void setHost(const QString &host) { m_host = host; }
     QString host() const { return m_host; }
     void setPort(quint16 port) { m_port = port; }
     quint16 port() const { return m_port; }
+    // The servers trusted by their certificate's fingerprint, for the sessions made from now
+    // on; by default the first one seen while this connection exists.
+    void setServerTrust(std::shared_ptr<remote::ServerTrust> trust) { m_trust = std::move(trust); }
+    // Plain TCP, for a server started with --no-tls.
+    void setPlainTcp(bool plain) { m_plainTcp = plain; }
 
     // Throws what the connector throws; afterwards isOpen() tells whether a session exists.
     void open();
@@ -69,13 +76,14 @@ public:
     // and is tried again on the next call.
     void run(Repeat repeat, const std::function<void(remote::ServedSession &)> &call);
 
-    static Connector tcpConnector();
-
 private:
     void reconnect();
+    std::unique_ptr<remote::ServedSession> connectSession();
     bool lost() const { return m_lost || (m_session && !m_session->isConnected()); }
 
     Connector m_connector;
+    std::shared_ptr<remote::ServerTrust> m_trust;
+    bool m_plainTcp = false;
     std::unique_ptr<remote::ServedSession> m_session;
     quint64 m_sessionNumber = 0;
     QString m_host = QStringLiteral("127.0.0.1");

@@ -16,6 +16,7 @@ QString ClientPaths::sharedDir() const { return m_sharedDir.isEmpty() ? clientDi
 
 QString ClientPaths::clientDir() const { return m_root + QStringLiteral("/Client"); }
 QString ClientPaths::sysConfigFile() const { return clientDir() + QStringLiteral("/SysConfig.ini"); }
+QString ClientPaths::knownServersFile() const { return clientDir() + QStringLiteral("/KnownServers.txt"); }
 QString ClientPaths::systemDir() const { return clientDir() + QStringLiteral("/System"); }
 QString ClientPaths::loginIniFile() const { return systemDir() + QStringLiteral("/Login.ini"); }
 QString ClientPaths::systemSetFile() const { return systemDir() + QStringLiteral("/SystemSet.ini"); }

@@ -19,6 +19,7 @@ public:
     QString installRoot() const { return m_root; }
     QString clientDir() const;      // the client program's own folder
     QString sysConfigFile() const;  // server address
+    QString knownServersFile() const;  // the servers' certificate fingerprints, beside it
     QString systemDir() const;      // "System": its presence marks that the first run happened
     QString loginIniFile() const;   // last user code per computer
     QString systemSetFile() const;  // the document lists' date range (System/SystemSet.ini)

@@ -6,7 +6,9 @@
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
 #include "client/data/sql/Settings.h"
+#include "client/reports/layout/LayoutFiles.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
 #include "platform/core/StrUtil.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -20,6 +22,7 @@
 #include "platform/widgets/WindowRegistry.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -180,6 +183,10 @@ TSystemSetFrm::TSystemSetFrm(QWidget *parent)
     headRows->bind(source, QStringLiteral("fExportModalRow"));
     templateLayout->addRow(QStringLiteral("表头行数"), headRows);
     printLayout->addWidget(templateBox);
+    // Whether the detail reports offer "打印预览(&V)", the print layouts of their grid.
+    m_reportDesign = new QCheckBox(QStringLiteral("报表打印格式设计"));
+    m_reportDesign->setObjectName(QStringLiteral("chkReportDesign"));
+    printLayout->addWidget(m_reportDesign);
     printLayout->addStretch();
     on(m_templateFile, &widgets::DbButtonEdit::buttonClicked, [this] { browseTemplate(); });
 
@@ -201,6 +208,7 @@ void TSystemSetFrm::FormShow()
     QAbstractButton *range = m_range->button(period.itemIndex);
     (range ? range : m_range->button(client::ListPeriodSettings::Today))->setChecked(true);
     m_day->setValue(period.day);
+    m_reportDesign->setChecked(client::reportDesignEnabled());
     m_dateA->setValue(period.dateA);
     m_dateB->setValue(period.dateB);
     enableRangeFields();
@@ -326,6 +334,12 @@ void TSystemSetFrm::MyAfterApplyUpdates()
     if (!period.write(file))
         widgets::messageBox(QStringLiteral("无法写入文件 %1，单据列表的默认日期没有保存。").arg(QDir::toNativeSeparators(file)),
                             windowTitle(), widgets::MessageIcon::Error);
+    try {
+        client::setReportDesignEnabled(m_reportDesign->isChecked());
+    } catch (const DataError &e) {
+        widgets::messageBox(QStringLiteral("“报表打印格式设计”没有保存：%1").arg(e.message()), windowTitle(),
+                            widgets::MessageIcon::Error);
+    }
     widgets::showMessage(QStringLiteral("修改系统设置后，请关闭软件重新登录！"));
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 
 class QButtonGroup;
+class QCheckBox;
 class QLineEdit;
 class QSpinBox;
 
@@ -49,6 +50,7 @@ private:
     QWidget *m_printPage = nullptr;
     QList<QLineEdit *> m_margins; // top, bottom, left, right, header, footer
     widgets::DbCheckBox *m_orderAffectsStock;
+    QCheckBox *m_reportDesign; // this computer's System/DefRpt.ini, not the account set
     widgets::DbComboBox *m_auditNum;
     widgets::DbButtonEdit *m_templateFile;
     QButtonGroup *m_range;

@@ -5,10 +5,13 @@
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
 #include "client/documents/cash/CashDocumentWindows.h"
+#include "client/documents/inventory/InventoryDocumentWindows.h"
+#include "client/documents/purchase/PurchaseDocumentWindows.h"
 #include "client/reports/lists/DocumentListWindows.h"
 #include "client/reports/rpt/ReportWindows.h"
 #include "client/security/SecurityWindows.h"
 #include "client/shell/Pictures.h"
+#include "client/shell/ServerTrustPrompt.h"
 #include "client/shell/ShellStyle.h"
 #include "client/shell/StartUp.h"
 #include "client/shell/TSystemSetFrm.h"
@@ -36,6 +39,8 @@ void registerWindows(widgets::WindowRegistry &registry)
     client::installItemPicker();
     client::registerAccountsWindows(registry);
     client::registerCashDocumentWindows(registry);
+    client::registerInventoryDocumentWindows(registry);
+    client::registerPurchaseDocumentWindows(registry);
     client::registerDocumentListWindows(registry);
     client::registerPartnerWindows(registry);
     client::registerReportWindows(registry);
@@ -79,6 +84,7 @@ int main(int argc, char *argv[])
     registerWindows(widgets::WindowRegistry::instance());
 
     client::ClientConnection connection;
+    connection.setServerTrust(shell::promptingServerTrust(paths.knownServersFile()));
     shell::StartUp startUp(connection, paths);
     bool ok = false;
     int splashMs = parser.value(splashOption).toInt(&ok);

@@ -7,11 +7,12 @@
 namespace lm::remote {
 
 ConnectionThread::ConnectionThread(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
-                                   const ConnectionLimits &limits, QObject *parent)
+                                   const ConnectionLimits &limits, const QSslConfiguration &tls, QObject *parent)
     : QThread(parent)
     , m_socketDescriptor(socketDescriptor)
     , m_factory(std::move(factory))
     , m_limits(limits)
+    , m_tls(tls)
 {
 }
 
@@ -27,7 +28,7 @@ void ConnectionThread::requestClose()
 
 void ConnectionThread::run()
 {
-    ServerConnection connection(m_socketDescriptor, m_factory, m_limits);
+    ServerConnection connection(m_socketDescriptor, m_factory, m_limits, m_tls);
     // Ends the event loop below; asked before it runs, it returns at once.
     QObject::connect(&connection, &ServerConnection::finished, &connection, [this] { exit(); });
     {

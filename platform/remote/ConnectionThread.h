@@ -16,7 +16,7 @@ class ConnectionThread : public QThread
 {
 public:
     ConnectionThread(qintptr socketDescriptor, RemoteServer::SessionFactory factory, const ConnectionLimits &limits,
-                     QObject *parent);
+                     const QSslConfiguration &tls, QObject *parent);
 
     // Safe from any thread: the connection finishes the call in hand, delivers what it has
     // written (for a short while at most) and closes.
@@ -29,6 +29,7 @@ private:
     const qintptr m_socketDescriptor;
     const RemoteServer::SessionFactory m_factory;
     const ConnectionLimits m_limits;
+    const QSslConfiguration m_tls;
     QMutex m_mutex;                            // guards the two members below
     ServerConnection *m_connection = nullptr;  // while run() serves it
     bool m_closeRequested = false;

@@ -1,13 +1,15 @@
 #include "platform/remote/RemoteClient.h"
 
+#include "platform/remote/Fingerprint.h"
 #include "platform/remote/FrameCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RowSetStream.h"
+#include "platform/remote/ServerTrust.h"
 #include "platform/remote/WireFormat.h"
 
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace lm::remote {
 
@@ -25,20 +27,83 @@ RemoteClient::~RemoteClient()
     disconnectFromServer();
 }
 
+void RemoteClient::setServerTrust(std::shared_ptr<ServerTrust> trust)
+{
+    m_trust = std::move(trust);
+}
+
+// Connects, and over TLS finishes the TLS handshake: a certificate no known authority vouches
+// for passes when the trust knows its fingerprint. A server seen for the first time whose
+// trust asks the user first gets AskFirstUse, with the link closed: nothing is sent to it
+// before the user agrees, and a question that takes long holds no connection open.
+RemoteClient::Opened RemoteClient::openLink(const QString &host, quint16 port)
+{
+    m_socket = std::make_unique<QSslSocket>();
+    m_reader = std::make_unique<FrameReader>(MaxReplyBytes);
+    m_serverFingerprint.clear();
+    const QString server = QStringLiteral("%1:%2").arg(host).arg(port);
+    const auto unreachable = [&](const QString &reason) {
+        m_socket.reset();
+        return ConnectionError(QStringLiteral("无法连接服务器 %1：%2").arg(server, reason));
+    };
+    const auto noAnswer = [&] {
+        return m_socket->state() == QAbstractSocket::UnconnectedState ? m_socket->errorString()
+                                                                       : QStringLiteral("%1 秒内没有应答").arg(m_timeoutMs / 1000.0);
+    };
+    if (m_plainTcp) {
+        m_socket->connectToHost(host, port);
+        if (!m_socket->waitForConnected(m_timeoutMs))
+            throw unreachable(noAnswer());
+        return Opened::Ready;
+    }
+    ServerTrust::Verdict verdict = ServerTrust::Verdict::Trusted;
+    QString presented;
+    QObject::connect(m_socket.get(), &QSslSocket::sslErrors, m_socket.get(), [&](const QList<QSslError> &) {
+        presented = certificateFingerprint(m_socket->peerCertificate());
+        verdict = m_trust->check(server, presented);
+        if (verdict == ServerTrust::Verdict::Trusted
+            || (verdict == ServerTrust::Verdict::Unknown && !m_trust->asksAtFirstUse()))
+            m_socket->ignoreSslErrors();
+    });
+    m_socket->connectToHostEncrypted(host, port);
+    if (!m_socket->waitForConnected(m_timeoutMs))
+        throw unreachable(noAnswer());
+    if (!m_socket->waitForEncrypted(m_timeoutMs)) {
+        if (verdict == ServerTrust::Verdict::Unknown) {
+            m_socket.reset();
+            m_serverFingerprint = presented;
+            return Opened::AskFirstUse;
+        }
+        if (verdict == ServerTrust::Verdict::Changed) {
+            m_socket.reset();
+            throw UntrustedServer(m_trust->changedMessage(server, presented));
+        }
+        throw unreachable(QStringLiteral("无法建立加密连接（%1）。服务器以 --no-tls 启动时，客户端也须使用 --no-tls")
+                              .arg(noAnswer()));
+    }
+    m_serverFingerprint = certificateFingerprint(m_socket->peerCertificate());
+    // Trusted by its fingerprint (first seen, or pinned): the store keeps it from now on.
+    if (!presented.isEmpty())
+        m_trust->record(server, m_serverFingerprint);
+    return Opened::Ready;
+}
+
 void RemoteClient::connectToServer(const QString &host, quint16 port)
 {
     disconnectFromServer();
     m_host = host;
     m_port = port;
-    m_socket = std::make_unique<QTcpSocket>();
-    m_reader = std::make_unique<FrameReader>(MaxReplyBytes);
-    m_socket->connectToHost(host, port);
-    if (!m_socket->waitForConnected(m_timeoutMs)) {
-        const QString reason = m_socket->state() == QAbstractSocket::UnconnectedState
-                                   ? m_socket->errorString()
-                                   : QStringLiteral("%1 秒内没有应答").arg(m_timeoutMs / 1000.0);
-        m_socket.reset();
-        throw ConnectionError(QStringLiteral("无法连接服务器 %1:%2：%3").arg(host).arg(port).arg(reason));
+    if (!m_trust)
+        m_trust = std::make_shared<ServerTrust>();
+    if (openLink(host, port) == Opened::AskFirstUse) {
+        const QString server = QStringLiteral("%1:%2").arg(host).arg(port);
+        const QString fingerprint = m_serverFingerprint;
+        if (!m_trust->confirmFirstUse(server, fingerprint))
+            throw UntrustedServer(QStringLiteral("没有信任服务器 %1 的证书，未连接").arg(server));
+        m_trust->record(server, fingerprint);
+        // Now known: a server that shows another certificate this time is refused.
+        if (openLink(host, port) != Opened::Ready)
+            throw ConnectionError(QStringLiteral("服务器 %1 的证书在确认期间已改变，未连接").arg(server));
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     qint64 version = -1;

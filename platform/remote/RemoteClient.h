@@ -4,13 +4,16 @@
 
 #include <memory>
 
-class QTcpSocket;
+class QSslSocket;
 
 namespace lm::remote {
 
 class FrameReader;
+class ServerTrust;
 
-// A session on a remote LmServer, reached over TCP. Every call blocks until the reply arrives
+// A session on a remote LmServer, reached over TLS (or plain TCP when asked for). A server
+// certificate that an authority this computer knows vouches for is trusted as it is; any
+// other is trusted by its fingerprint (ServerTrust). Every call blocks until the reply arrives
 // or the timeout passes. A refused call throws DataError with the server's message; a link
 // that cannot be made, breaks, times out or carries garbage throws ConnectionError and leaves
 // the client disconnected; a call that needs the administrator password throws
@@ -27,6 +30,13 @@ public:
     bool isConnected() const override;
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
+
+    // Plain TCP, for servers started with --no-tls; TLS otherwise.
+    void setPlainTcp(bool plain) { m_plainTcp = plain; }
+    // Without one, the fingerprint first seen by this client is trusted for its lifetime.
+    void setServerTrust(std::shared_ptr<ServerTrust> trust);
+    // The fingerprint of the server's certificate on the open link; empty over plain TCP.
+    QString serverFingerprint() const { return m_serverFingerprint; }
 
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
@@ -60,12 +70,17 @@ public:
     QByteArray request(const QString &op, const QByteArray &encodedArgs = {});
 
 private:
+    enum class Opened { Ready, AskFirstUse };
+    Opened openLink(const QString &host, quint16 port);
     [[noreturn]] void breakLink(const QString &message);
     QByteArray readFrame(qint64 deadlineMs);
     // How long to wait for a reply: the timeout, or longer where the server lets calls run longer.
     qint64 replyTimeoutMs() const;
 
-    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<QSslSocket> m_socket;
+    bool m_plainTcp = false;
+    std::shared_ptr<ServerTrust> m_trust;
+    QString m_serverFingerprint;
     std::unique_ptr<FrameReader> m_reader;
     QString m_host;
     quint16 m_port = 0;

@@ -72,7 +72,7 @@ void RemoteServer::accept(qintptr socketDescriptor)
 {
     if (connectionCount() >= m_limits.maxConnections)
         return refuse(socketDescriptor);
-    auto *thread = new ConnectionThread(socketDescriptor, m_factory, m_limits, this);
+    auto *thread = new ConnectionThread(socketDescriptor, m_factory, m_limits, m_tls, this);
     connect(thread, &QThread::finished, this, [this, thread] { dropConnection(thread); });
     m_connections.append(thread);
     thread->start();
@@ -85,7 +85,7 @@ void RemoteServer::refuse(qintptr socketDescriptor)
     const QString message = QStringLiteral("服务器连接数已达上限（%1）").arg(m_limits.maxConnections);
     auto *connection = new ServerConnection(
         socketDescriptor, [message](const QString &) -> std::unique_ptr<ServedSession> { throw DataError(message); },
-        m_limits);
+        m_limits, m_tls);
     if (connection->isFinished()) {
         delete connection;
         return;

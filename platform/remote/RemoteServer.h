@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     explicit RemoteServer(SessionFactory factory, ConnectionLimits limits = {}, QObject *parent = nullptr);
     ~RemoteServer() override;
 
+    // The server's certificate and key: every connection accepted from now on is served over
+    // TLS, its handshake first. A null configuration (the default) serves plain TCP.
+    void setTls(const QSslConfiguration &tls) { m_tls = tls; }
+
     // Port 0 picks a free port; serverPort() tells which.
     bool listen(const QHostAddress &address = QHostAddress::Any, quint16 port = DefaultPort);
     quint16 serverPort() const;
@@ -71,6 +76,7 @@ private:
 
     SessionFactory m_factory;
     ConnectionLimits m_limits;
+    QSslConfiguration m_tls;
     Listener *m_listener;   // a child, so that it moves with the server to another thread
     QList<ConnectionThread *> m_connections;
     // Connections over the limit, kept in this thread until they have been told so.

@@ -5,7 +5,7 @@
 
 #include <QHostAddress>
 #include <QScopedValueRollback>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace lm::remote {
 
@@ -29,9 +29,9 @@ QString peerName(const QHostAddress &address)
 }
 
 ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory,
-                                   const ConnectionLimits &limits, QObject *parent)
+                                   const ConnectionLimits &limits, const QSslConfiguration &tls, QObject *parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this))
+    , m_socket(new QSslSocket(this))
     , m_factory(std::move(factory))
     , m_reader(MaxRequestBytes)
     , m_handshakeTimer(this)
@@ -43,9 +43,9 @@ ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::Sessi
     }
     m_socket->setReadBufferSize(SocketReadBufferBytes);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::readAndServe);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::readAndServe);
-    connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finish);
+    connect(m_socket, &QSslSocket::readyRead, this, &ServerConnection::readAndServe);
+    connect(m_socket, &QSslSocket::bytesWritten, this, &ServerConnection::readAndServe);
+    connect(m_socket, &QSslSocket::disconnected, this, &ServerConnection::finish);
     m_handshakeTimer.setSingleShot(true);
     const int handshakeTimeoutMs = limits.handshakeTimeoutMs;
     connect(&m_handshakeTimer, &QTimer::timeout, this, [this, handshakeTimeoutMs] {
@@ -54,6 +54,17 @@ ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::Sessi
                                           .arg(QString::number(handshakeTimeoutMs / 1000.0))));
     });
     m_handshakeTimer.start(handshakeTimeoutMs);
+    if (!tls.isNull()) {
+        // A client that cannot speak TLS with us gets nothing: it has not reached the protocol.
+        connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError) {
+                m_socket->abort();
+                finish();
+            }
+        });
+        m_socket->setSslConfiguration(tls);
+        m_socket->startServerEncryption();
+    }
 }
 
 ServerConnection::~ServerConnection()

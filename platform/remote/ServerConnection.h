@@ -6,7 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
-class QTcpSocket;
+class QSslConfiguration;
+class QSslSocket;
 
 namespace lm::remote {
 
@@ -19,10 +20,12 @@ class ServerConnection : public QObject
 {
     Q_OBJECT
 public:
-    // Takes over an accepted socket. A client that has not shaken hands within
-    // limits.handshakeTimeoutMs is told so and closed.
+    // Takes over an accepted socket; with a TLS configuration that is not null, the TLS
+    // handshake comes first and a client that fails it is dropped. A client that has not
+    // shaken hands (the protocol's handshake) within limits.handshakeTimeoutMs is told so and
+    // closed.
     ServerConnection(qintptr socketDescriptor, RemoteServer::SessionFactory factory, const ConnectionLimits &limits,
-                     QObject *parent = nullptr);
+                     const QSslConfiguration &tls, QObject *parent = nullptr);
     ~ServerConnection() override;
 
     // Stops serving and closes: what is already written is still delivered, for
@@ -46,7 +49,7 @@ private:
     void finish();
     bool writeBacklogged() const;
 
-    QTcpSocket *m_socket;
+    QSslSocket *m_socket;
     RemoteServer::SessionFactory m_factory;
     FrameReader m_reader;
     std::unique_ptr<ServedSession> m_session;

@@ -2,16 +2,13 @@
 
 #include "platform/core/Errors.h"
 #include "platform/sheet/GridTable.h"
+#include "platform/sheet/SafeSave.h"
 #include "platform/sheet/TextWriters.h"
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QAbstractItemModel>
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace lm::sheet {
 namespace {
@@ -64,30 +61,6 @@ void saveBytes(const QString &path, const QByteArray &bytes)
         fail();
 }
 
-// Workbooks: libxlsxwriter writes to a name of our choosing, a temporary one beside the target,
-// which replaces the target only once the workbook is complete.
-void saveWorkbook(const QString &path, const GridTable &table)
-{
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty() || target.isDir())
-        fail();
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temporary.open())
-        fail();
-    temporary.close();
-    const QString temporaryPath = temporary.fileName();
-    // The workbook gets the permissions of the file it replaces, else those of a new file.
-    const QFileDevice::Permissions permissions =
-        target.exists() ? QFile::permissions(path)
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ReadOther;
-    const bool written = writeXlsx(table, temporaryPath);
-    if (!written || !QFile::setPermissions(temporaryPath, permissions) || std::rename(QFile::encodeName(temporaryPath).constData(),
-                                QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail();   // the temporary file removes itself
-    temporary.setAutoRemove(false);
-}
-
 } // namespace
 
 QString gridExportFilter()
@@ -138,7 +111,7 @@ void exportGrid(QAbstractItemModel &model, GridExportType type, const QString &p
     switch (type) {
     case GridExportType::Excel:
     case GridExportType::ExcelWorkbook:
-        saveWorkbook(path, table);
+        saveReplacing(path, [&](const QString &temporaryPath) { return writeXlsx(table, temporaryPath); });
         return;
     case GridExportType::Csv:
         saveBytes(path, csvText(table));

@@ -21,7 +21,8 @@ quint64 nextCreationOrder()
 } // namespace
 
 FieldLink::FieldLink(QWidget *control, DataControlKind kind)
-    : QObject(control), m_control(control), m_kind(kind), m_creationOrder(nextCreationOrder())
+    : QObject(control), m_control(control), m_controlClass(control->metaObject()), m_kind(kind),
+      m_creationOrder(nextCreationOrder())
 {
     control->installEventFilter(this);
 }
@@ -226,7 +227,9 @@ void FieldLink::onUpdateData()
 
 bool FieldLink::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_control)
+    // A control being destroyed (its own class gone already) loses the focus last: it can show
+    // nothing anymore.
+    if (watched != m_control || !m_control->metaObject()->inherits(m_controlClass))
         return false;
     if (event->type() == QEvent::FocusIn) {
         if (!m_modified)

@@ -119,6 +119,7 @@ private:
     void showField();
 
     QWidget *m_control;
+    const QMetaObject *m_controlClass;   // the control's class when the link was made
     DataControlKind m_kind;
     quint64 m_creationOrder;
     QPointer<DataSource> m_source;

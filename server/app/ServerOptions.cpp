@@ -25,6 +25,16 @@ QCommandLineParser &describe(QCommandLineParser &parser)
                       QStringLiteral("Seconds a client's statement may run before it is stopped (default %1).")
                           .arg(ServerLimits::DefaultStatementTimeoutSeconds),
                       QStringLiteral("S")});
+    parser.addOption({QStringLiteral("no-tls"),
+                      QStringLiteral("Serve plain TCP instead of TLS (for protocol tests; clients must ask for it too).")});
+    parser.addOption({QStringLiteral("tls-cert"),
+                      QStringLiteral("PEM certificate (chain) from the site's own authority, instead of the server's "
+                                     "self-signed one."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("fingerprint"),
+                      QStringLiteral("Print the SHA-256 fingerprint of the server's certificate (made on first use) "
+                                     "and exit.")});
     parser.addOption({QStringLiteral("set-admin-password"),
                       QStringLiteral("Read the server administrator password (one line) from standard input, store it "
                                      "and exit; an empty line clears it.")});
@@ -87,6 +97,20 @@ bool parseServerOptions(const QStringList &arguments, const QString &programDir,
     options.help = parser.isSet(QStringLiteral("help"));
     options.headless = parser.isSet(QStringLiteral("headless"));
     options.setAdminPassword = parser.isSet(QStringLiteral("set-admin-password"));
+    options.noTls = parser.isSet(QStringLiteral("no-tls"));
+    options.printFingerprint = parser.isSet(QStringLiteral("fingerprint"));
+    if (parser.isSet(QStringLiteral("tls-cert")) != parser.isSet(QStringLiteral("tls-key"))) {
+        error = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
+    if (options.noTls && parser.isSet(QStringLiteral("tls-cert"))) {
+        error = QStringLiteral("--no-tls cannot be used with --tls-cert");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("tls-cert"))) {
+        options.tlsCertificate = QDir(parser.value(QStringLiteral("tls-cert"))).absolutePath();
+        options.tlsKey = QDir(parser.value(QStringLiteral("tls-key"))).absolutePath();
+    }
     if (parser.isSet(QStringLiteral("port"))) {
         bool ok = false;
         const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);

@@ -15,6 +15,10 @@ struct ServerOptions
     bool headless = false;        // no window; the statement log goes to standard output
     int maxConnections = remote::ConnectionLimits::DefaultMaxConnections;
     int statementTimeoutSeconds = ServerLimits::DefaultStatementTimeoutSeconds;   // for client statements
+    bool noTls = false;             // plain TCP, for tests of the protocol itself
+    QString tlsCertificate;         // the site's own certificate (PEM) instead of the server's own
+    QString tlsKey;
+    bool printFingerprint = false;  // print the certificate's fingerprint, then end
     bool setAdminPassword = false;  // store the password read from standard input, then end
     bool registrationOnly = false;  // started with a registration switch: nothing to do here
     bool help = false;

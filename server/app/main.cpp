@@ -5,6 +5,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "schema/SchemaBuilder.h"
 #include "server/app/AdministratorPasswordDialog.h"
+#include "server/app/ServerIdentity.h"
 #include "server/app/ServerOptions.h"
 #include "server/app/ServerTray.h"
 #include "server/app/ServerWindow.h"
@@ -18,8 +19,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMessageBox>
+#include <QSslSocket>
 #include <QTextStream>
 
 #include <csignal>
@@ -38,11 +41,12 @@ namespace {
 
 const QString AppTitle = QStringLiteral("岚木进销存服务器");
 
-// No window: --headless, and --set-admin-password, which only reads standard input.
+// No window: --headless, --set-admin-password, which only reads standard input, and
+// --fingerprint, which only prints.
 bool wantsHeadless(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"headless", "set-admin-password"}) {
+        for (const char *option : {"headless", "set-admin-password", "fingerprint"}) {
             if ((argv[i][0] == '-' && std::strcmp(argv[i] + 1, option) == 0)
                 || (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i] + 2, option) == 0))
                 return true;
@@ -122,6 +126,22 @@ int setAdministratorPassword(const QString &root)
     return 0;
 }
 
+// The certificate the server shows: the site's own when given, else the server's own, made
+// on first use in its settings folder.
+ServerIdentity serverIdentity(const ServerOptions &options)
+{
+    if (!QSslSocket::supportsSsl())
+        throw DataError(QStringLiteral("无法提供加密连接：找不到 TLS 库（OpenSSL）"));
+    if (!options.tlsCertificate.isEmpty())
+        return siteServerIdentity(options.tlsCertificate, options.tlsKey);
+    return ownServerIdentity(QFileInfo(AccountSetPaths(options.root).serverSettingsFile()).absolutePath());
+}
+
+QString fingerprintMessage(const ServerIdentity &identity)
+{
+    return QStringLiteral("服务器证书指纹（SHA-256）：%1").arg(identity.fingerprint);
+}
+
 int serve(const ServerOptions &options)
 {
     ServerLimits limits;
@@ -133,11 +153,21 @@ int serve(const ServerOptions &options)
     connectionLimits.maxConnections = options.maxConnections;
     connectionLimits.longestCallMs = limits.statementTimeoutMs;
     remote::RemoteServer server([&context](const QString &peer) { return context.newSession(peer); }, connectionLimits);
+    QString transportMessage = QStringLiteral("未加密：连接以明文传输（--no-tls）");
+    QTextStream out(stdout);
+    if (!options.noTls) {
+        const ServerIdentity identity = serverIdentity(options);
+        server.setTls(identity.tls);
+        transportMessage = fingerprintMessage(identity);
+        if (identity.created)
+            QTextStream(stderr) << "LmServer: 已生成服务器证书 " << QDir::toNativeSeparators(identity.certificateFile) << Qt::endl;
+        out << "fingerprint " << identity.fingerprint << Qt::endl;
+    }
+    QTextStream(stderr) << "LmServer: " << transportMessage << Qt::endl;
     if (!server.listen(QHostAddress::Any, options.port)) {
         report(options.headless, QStringLiteral("无法在端口 %1 上提供服务：%2").arg(options.port).arg(server.errorString()));
         return 1;
     }
-    QTextStream out(stdout);
     out << "port " << server.serverPort() << Qt::endl;
     AdministratorPassword &administrator = context.administratorPassword();
     const bool noAdministrator = !administrator.isSet();
@@ -162,6 +192,7 @@ int serve(const ServerOptions &options)
         // The application's title is what a taskbar shows for the minimised window; the
         // caption itself stays "Main".
         window->setWindowIconText(AppTitle);
+        window->addOtherMessage(transportMessage);
         if (noAdministrator)
             window->addOtherMessage(AccountSetMessages::NoAdministratorPassword);
         QObject::connect(window.get(), &TfrmMains::administratorPasswordRequested, window.get(), [&window, &administrator] {
@@ -227,6 +258,20 @@ int main(int argc, char *argv[])
         // Beside a running server, which it must not end: the server reads the file anew.
         try {
             return setAdministratorPassword(options.root);
+        } catch (const DataError &e) {
+            report(true, e.message());
+            return 1;
+        }
+    }
+
+    if (options.printFingerprint) {
+        if (options.noTls) {
+            report(true, QStringLiteral("--no-tls 时服务器没有证书"));
+            return 2;
+        }
+        try {
+            QTextStream(stdout) << serverIdentity(options).fingerprint << Qt::endl;
+            return 0;
         } catch (const DataError &e) {
             report(true, e.message());
             return 1;

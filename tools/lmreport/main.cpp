@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/Protocol.h"
 #include "tools/lmreport/ReportText.h"
+#include "tools/lmsql/ToolTransport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -153,6 +154,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("category"), QStringLiteral("收支类别的编号或名称（category-detail、income-expense-lines）。"),
          QStringLiteral("CODE")},
     });
+    tools::addTransportOptions(parser);
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("报表名（见上）。"));
     parser.process(app);
@@ -188,7 +190,13 @@ int main(int argc, char *argv[])
         const uint port = parser.value(QStringLiteral("port")).toUInt(&portOk);
         if (!portOk || port > 65535)
             throw UsageError(QStringLiteral("端口无效：%1").arg(parser.value(QStringLiteral("port"))));
+        QString transportError;
+        const tools::ToolTransport transport = tools::toolTransport(parser, transportError);
+        if (!transportError.isEmpty())
+            throw UsageError(transportError);
         ClientConnection connection;
+        connection.setPlainTcp(transport.plainTcp);
+        connection.setServerTrust(transport.trust);
         connection.setHost(parser.value(QStringLiteral("host")));
         connection.setPort(quint16(port));
         connection.open();

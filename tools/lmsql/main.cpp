@@ -4,6 +4,7 @@
 #include "client/data/AccountSetTransfer.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteClient.h"
+#include "tools/lmsql/ToolTransport.h"
 #include "tools/lmsql/TextOutput.h"
 
 #include <QCommandLineParser>
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("backup"), QStringLiteral("把帐套备份到本机文件：--backup CODE FILE。")},
         {QStringLiteral("restore"), QStringLiteral("把备份文件恢复为新帐套：--restore FILE CODE NAME。")},
     });
+    tools::addTransportOptions(parser);
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("SQL"), QStringLiteral("语句（或所选操作的参数）。"));
     parser.process(app);
@@ -128,7 +130,13 @@ int main(int argc, char *argv[])
                 throw UsageError(QStringLiteral("没有这个模块：%1（可用 Datas 或 DatasBb）").arg(module));
         }
 
+        QString transportError;
+        const tools::ToolTransport transport = tools::toolTransport(parser, transportError);
+        if (!transportError.isEmpty())
+            throw UsageError(transportError);
         RemoteClient client;
+        client.setPlainTcp(transport.plainTcp);
+        client.setServerTrust(transport.trust);
         client.connectToServer(parser.value(QStringLiteral("host")), quint16(port));
         const QString adminPassword = optionOrEnvironment(parser, QStringLiteral("admin-password"), "LMSQL_ADMIN_PASSWORD");
         if (!adminPassword.isEmpty())

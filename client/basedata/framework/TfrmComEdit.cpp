@@ -108,9 +108,11 @@ void TfrmComEdit::formShow()
 // subclass made its controls in (a control added to the window joins the end of the chain).
 void TfrmComEdit::keepButtonsLast()
 {
+    // The chain's last stop: setTabOrder ignores a widget without focus (a field's label).
     QWidget *last = this;
-    while (last->nextInFocusChain() != this)
-        last = last->nextInFocusChain();
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            last = w;
     for (QPushButton *button : {btnPrior, btnNext, btnInsert_New, btnOk_New, btnCancel_New}) {
         if (button != last)
             setTabOrder(last, button);

@@ -17,12 +17,10 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Messages.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace lm::client {
@@ -78,6 +76,7 @@ QWidget *TfrmEmployeeEdit::makeControl(const StaffField &field, DataSource *sour
         add->setAutoDefault(false);
         on(add, &QPushButton::clicked, [this] { addDepartment(); });
         auto *cell = new QWidget;
+        cell->setObjectName(QStringLiteral("pnlBMID"));
         auto *row = new QHBoxLayout(cell);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(m_department, 1);
@@ -157,7 +156,7 @@ void TfrmEmployeeEdit::buildPage()
     on(load, &QPushButton::clicked, [this] { loadPicture(); });
     on(clear, &QPushButton::clicked, [this] { clearPicture(); });
 
-    static_cast<QFormLayout *>(PageControl1->widget(0)->layout())->addRow(page);
+    addField(QString(), page);
 }
 
 void TfrmEmployeeEdit::FormShow()

@@ -1,6 +1,7 @@
 #include "client/data/sql/DocumentLists.h"
 
 #include "client/data/SqlText.h"
+#include "client/data/sql/BaseData.h"
 
 namespace lm::client::sql {
 
@@ -24,8 +25,8 @@ const Statement<QDate, QDate, QString> expenseVoucherList{
         return voucherList("FYKZZB", from, to, statusCondition);
     },
     {{QDate(2024, 2, 1), QDate(2024, 2, 29), QString()},
-     {QDate(), QDate(), QStringLiteral(" and uFlag=2")},
-     {QDate(2024, 2, 15), QDate(2024, 2, 15), QStringLiteral(" and uFlag <>1")}}};
+     {QDate(), QDate(), auditStateCondition(AuditFilter::Audited, 2)},
+     {QDate(2024, 2, 15), QDate(2024, 2, 15), auditStateCondition(AuditFilter::Draft, 1)}}};
 
 const Statement<QDate, QDate, QString> incomeVoucherList{
     {.name = "其它收入单总表", .provider = "pQtsrzb"},
@@ -33,8 +34,8 @@ const Statement<QDate, QDate, QString> incomeVoucherList{
         return voucherList("QTSRZB", from, to, statusCondition);
     },
     {{QDate(2024, 2, 1), QDate(2024, 2, 29), QString()},
-     {QDate(), QDate(), QStringLiteral(" and uFlag=1")},
-     {QDate(2024, 2, 15), QDate(2024, 2, 15), QStringLiteral(" and uFlag <>2")}}};
+     {QDate(), QDate(), auditStateCondition(AuditFilter::Audited, 1)},
+     {QDate(2024, 2, 15), QDate(2024, 2, 15), auditStateCondition(AuditFilter::Draft, 2)}}};
 
 const Statement<QString, qint64> documentLinesDelete{
     {.name = "整单删除：明细", .use = Use::Execute},
@@ -44,7 +45,7 @@ const Statement<QString, qint64> documentLinesDelete{
     {{QStringLiteral("FYKZ"), 1}, {QStringLiteral("QTSR"), -1}}};
 
 const Statement<QString, qint64> documentAuditState{
-    {.name = "整单删除：审核状态"},
+    {.name = "单据的审核状态"},
     [](const QString &headerTable, qint64 id) {
         return QStringLiteral("select uFlag from ") + headerTable + QStringLiteral(" where ID = ") + QString::number(id);
     },

@@ -5,13 +5,13 @@
 #include <QDate>
 
 // The statements of the document lists: the headers of one document type over a period and an
-// audit state; and the pieces of a whole-document delete (client/documents/form).
+// audit state; and, for the document writes (client/documents/form), a document's lines to
+// delete and its stored audit state.
 namespace lm::client::sql {
 
 // The expense vouchers (FYKZZB) and other-income vouchers (QTSRZB) with the names of their
 // payment method (aSFKFSMC) and money account (aZHMC), by number. Arguments: the first and
-// last day (both invalid: every date) and the status tabs' condition (" and uFlag..." or
-// nothing).
+// last day (both invalid: every date) and the status tab's auditStateCondition (BaseData.h).
 extern const Statement<QDate, QDate, QString> expenseVoucherList;
 extern const Statement<QDate, QDate, QString> incomeVoucherList;
 

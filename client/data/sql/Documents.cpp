@@ -147,6 +147,42 @@ const Statement<QString> stockLedgerRemoval{
     [](const QString &number) { return QStringLiteral(" Delete from Inv_Itemlist where DJBH=") + SqlText::quote(number); },
     {QStringLiteral("CS2008080001"), QStringLiteral("O'Neil")}};
 
+bool postsEveryLine(const QString &headerTable)
+{
+    const LedgerPosting *rule = postingOf(headerTable);
+    return rule && !rule->stockCount;
+}
+
+const Statement<QString, qint64, QString> stockLedgerNotPosted{
+    {.name = "单据审核：库存流水未记", .use = Use::Execute},
+    [](const QString &headerTable, qint64 id, const QString &number) {
+        return QStringLiteral("update %1 set uFlag = uFlag where ID = %2 and not exists "
+                              "(select 1 from Inv_Itemlist where DJBH = %3)")
+            .arg(headerTable)
+            .arg(id)
+            .arg(SqlText::quote(number));
+    },
+    {{QStringLiteral("CGSHZB"), 1, QStringLiteral("CS2008080001")}, {QStringLiteral("LLZB"), 1, QStringLiteral("O'Neil")}}};
+
+const Statement<QString, qint64, QString> stockLedgerOnlyOwnRows{
+    {.name = "单据反审：库存流水属于本单", .use = Use::Execute},
+    [](const QString &headerTable, qint64 id, const QString &number) {
+        const LedgerPosting *rule = postingOf(headerTable);
+        if (!rule)
+            return QString();
+        return QStringLiteral("update %1 set uFlag = uFlag where ID = %2 and not exists "
+                              "(select 1 from Inv_Itemlist I where I.DJBH = %3 and not exists "
+                              "(select 1 from %1 M inner join %4 D on M.ID = D.ZBID where M.ID = %2 "
+                              "and D.HH = I.HH and D.HPID = I.HPID and I.BillType = %5))")
+            .arg(QLatin1String(rule->headerTable))
+            .arg(id)
+            .arg(SqlText::quote(number), QLatin1String(rule->lineTable), QLatin1String(rule->billType));
+    },
+    {{QStringLiteral("CGSHZB"), 1, QStringLiteral("CS2008080001")},
+     {QStringLiteral("KCPDZB"), 1, QStringLiteral("O'Neil")},
+     {QStringLiteral("CKDBZB"), 1, QStringLiteral("DB2008080001")},
+     {QStringLiteral("QTKCBDZB"), 1, QStringLiteral("QB2008080001")}}};
+
 const Statement<QString> tableColumnSettings{
     {.name = "单据格式：读取", .provider = "pTableColumns"},
     [](const QString &objectName) {

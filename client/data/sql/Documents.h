@@ -26,6 +26,17 @@ bool postsToStockLedger(const QString &headerTable);
 extern const Statement<QString, QString, bool> stockLedgerPosting;
 // The ledger rows of a document, by its number.
 extern const Statement<QString> stockLedgerRemoval;
+// Whether a posting of that table writes a row for every line (a stock count leaves out the
+// lines without a difference).
+bool postsEveryLine(const QString &headerTable);
+// Guards of a posting and of a removal: each changes the header row (to itself) only when the
+// ledger allows the step, so a batch that requires a changed row is refused otherwise.
+// Posting: the ledger holds no row of this number yet (a line is never posted twice).
+// Removal: every ledger row of this number is one of this document's postings (its bill
+// type, line and item), so no other document's rows go with it. Arguments: header table,
+// header ID, the document's number.
+extern const Statement<QString, qint64, QString> stockLedgerNotPosted;
+extern const Statement<QString, qint64, QString> stockLedgerOnlyOwnRows;
 
 // The column settings of a document window (through pTableColumns). Argument: FObjectName.
 extern const Statement<QString> tableColumnSettings;

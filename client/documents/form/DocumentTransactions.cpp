@@ -80,6 +80,8 @@ DocumentWrite saveDocument(remote::DataService &service, const DocumentData &doc
         steps << applyStep(headerChanges);
     if (!sendLines && !sendHeader)
         return {};
+    for (const QString &statement : document.alsoSaved)
+        steps << statementStep(statement, false);
 
     remote::BatchResult result;
     try {
@@ -149,11 +151,24 @@ DocumentWrite auditDocument(remote::DataService &service, const DocumentData &do
     const qint64 id = storedId(header);
     const QString number = header.fieldByName(QStringLiteral("DJBH"))->asString();
     QList<BatchStep> steps = {statementStep(sql::documentAuditStep(document.headerTable, id, step.from, step.to), true)};
+    // The ledger's own guard and the posting, by their place in the batch (-1: not sent).
+    int ledgerGuard = -1;
+    int posting = -1;
+    QString ledgerRefusal;
     if (sql::postsToStockLedger(document.headerTable)) {
-        if (step.to == 0)
+        if (step.to == 0) {
+            ledgerGuard = int(steps.size());
+            steps << statementStep(sql::stockLedgerOnlyOwnRows(document.headerTable, id, number), true);
             steps << statementStep(sql::stockLedgerRemoval(number), false);
-        else if (step.to == step.levels)
-            steps << statementStep(sql::stockLedgerPosting(document.headerTable, number, step.countDifference), false);
+            ledgerRefusal = QStringLiteral("库存流水中有同单号的其他单据记录，不能反审");
+        } else if (step.to == step.levels) {
+            ledgerGuard = int(steps.size());
+            steps << statementStep(sql::stockLedgerNotPosted(document.headerTable, id, number), true);
+            posting = int(steps.size());
+            steps << statementStep(sql::stockLedgerPosting(document.headerTable, number, step.countDifference),
+                                   sql::postsEveryLine(document.headerTable));
+            ledgerRefusal = QStringLiteral("库存流水中已有此单号的记录，不能重复记帐");
+        }
     }
     remote::BatchResult result;
     try {
@@ -169,9 +184,14 @@ DocumentWrite auditDocument(remote::DataService &service, const DocumentData &do
     const qint64 stored = storedAuditLevel(service, document);
     if (stored >= 0)
         header.setServerValues({kUFlag}, {stored});
-    return {DocumentWrite::Refused::Header,
-            guardRefused(result, 0) ? (stored < 0 ? kNoLongerDraft : QStringLiteral("单据的审核状态已被其他用户改变"))
-                                    : result.error};
+    if (guardRefused(result, 0))
+        return {DocumentWrite::Refused::Header,
+                stored < 0 ? kNoLongerDraft : QStringLiteral("单据的审核状态已被其他用户改变")};
+    if (ledgerGuard >= 0 && guardRefused(result, ledgerGuard))
+        return {DocumentWrite::Refused::Header, ledgerRefusal};
+    if (posting >= 0 && guardRefused(result, posting))
+        return {DocumentWrite::Refused::Header, QStringLiteral("单据没有可记入库存的明细")};
+    return {DocumentWrite::Refused::Header, result.error};
 }
 
 } // namespace lm::client

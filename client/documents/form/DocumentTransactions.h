@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace lm {
 class ClientDataSet;
@@ -31,6 +32,7 @@ struct DocumentData
     ClientDataSet &lines;
     QString headerTable;       // the header provider's table (pFykzzb: FYKZZB)
     QString lineTable;
+    QStringList alsoSaved;     // statements a save writes after the lines and header, in its transaction
 };
 
 // Sends every pending change of the header and of the lines. A document already stored is

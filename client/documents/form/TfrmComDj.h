@@ -205,6 +205,9 @@ public:
     virtual bool FormKeyDown(QKeyEvent *event);
     virtual void SetPrintParam() {}
     virtual void DBGrid1EditButtonClick(Field *field);
+    // Statements the save writes after the lines and header, in the same transaction (a
+    // follow-up of the lines' values elsewhere). The base has none.
+    virtual QStringList SaveStatements() { return {}; }
 
     // ---- Commands that are not overridden
     // Renumbers the lines and totals them into the header JE (and cJE); false (after its

@@ -9,6 +9,7 @@
 #include "client/documents/form/ItemPicker.h"
 #include "client/documents/form/TFrmSelectPrice.h"
 #include "client/documents/form/TfrmTableColumnsEdit.h"
+#include "client/reports/sheet/DocumentSheet.h"
 #include "client/tools/FrmWnl.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Value.h"
@@ -154,7 +155,9 @@ void TfrmComDj::aSaveExecute()
         return;
     MxBeforeApplyUpdates();
 
-    const DocumentWrite saved = saveDocument(Data().service(), document());
+    DocumentData written = document();
+    written.alsoSaved = SaveStatements();
+    const DocumentWrite saved = saveDocument(Data().service(), written);
     if (!saved.done()) {
         const QString what = saved.refused == DocumentWrite::Refused::Lines ? QStringLiteral("明细表保存失败！")
                                                                             : QStringLiteral("主表保存失败！");
@@ -580,16 +583,26 @@ void TfrmComDj::aPreviewExecute()
     close();
 }
 
+// The sheet of "打印" and "导出Excel": the title bar's date and number and the header panel's
+// fields (the caption is the sheet's title), the lines and their totals.
+static DocumentSheetSource sheetSource(TfrmComDj &form)
+{
+    return {{form.findChild<QWidget *>(QStringLiteral("PanelTitle")), form.Panel1},
+            {QStringLiteral("pStatus"), QStringLiteral("Label1")},
+            form.DBGrid1,
+            form.windowTitle()};
+}
+
 void TfrmComDj::aPrintExecute()
 {
     if (m_mx && m_mx->isActive() && !m_mx->isEmpty())
-        widgets::showMessage(kNotYet);
+        printDocumentSheet(sheetSource(*this), this);
 }
 
 void TfrmComDj::Menu_ExportExcelClick()
 {
     if (m_mx && m_mx->isActive() && !m_mx->isEmpty())
-        widgets::showMessage(kNotYet);
+        exportDocumentSheet(sheetSource(*this), this);
 }
 
 void TfrmComDj::aExitExecute()

@@ -4,6 +4,8 @@
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TDataBb.h"
+#include "client/reports/layout/LayoutFiles.h"
+#include "client/reports/layout/TfrmSetPrint.h"
 #include "client/reports/rpt/DrillDown.h"
 #include "client/tools/FrmWnl.h"
 #include "platform/core/DateText.h"
@@ -63,6 +65,8 @@ TfrmComMx::TfrmComMx(reports::ReportKind kind, const reports::ReportRequest &req
     aCalendar = action(QStringLiteral("aCalendar"), QStringLiteral("万年历(&C)"), {}, nullptr);
     aCalculator = action(QStringLiteral("aCalculator"), QStringLiteral("计算器(&A)"), Qt::Key_F11, nullptr);
     aViewBill = action(QStringLiteral("aViewBill"), QStringLiteral("查看单据(&E)"), {}, &TfrmComMx::aViewBillExecute);
+    aPreview = action(QStringLiteral("aPreview"), QStringLiteral("打印预览(&V)"), {}, &TfrmComMx::aPreviewExecute);
+    aPreview->setVisible(reportDesignEnabled());
     for (QAction *close : {aReturn, aExit})
         on(close, &QAction::triggered, [this] { reject(); });
     on(aCalendar, &QAction::triggered, [this] { showMonthCalendar(this); });
@@ -70,6 +74,7 @@ TfrmComMx::TfrmComMx(reports::ReportKind kind, const reports::ReportRequest &req
     m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->addAction(aPrint);
+    m_toolbar->addAction(aPreview);
     m_toolbar->addAction(aReturn);
 
     m_title->setObjectName(QStringLiteral("lblTitle"));
@@ -113,7 +118,7 @@ TfrmComMx::TfrmComMx(reports::ReportKind kind, const reports::ReportRequest &req
     // The commands the toolbar leaves out answer their keys and this menu.
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    for (QAction *act : {aViewBill, aPrint, aCalendar, aCalculator, aExit})
+    for (QAction *act : {aViewBill, aPrint, aPreview, aCalendar, aCalculator, aExit})
         popup->addAction(act);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, popup,
@@ -243,6 +248,7 @@ void TfrmComMx::SetButton()
 {
     const bool hasRows = m_dataSet->isActive() && !m_dataSet->isEmpty();
     aPrint->setEnabled(aPrint->data().toInt() == 0);
+    aPreview->setEnabled(aPrint->isEnabled());
     aViewBill->setEnabled(aViewBill->data().toInt() == 0 && hasRows);
 }
 
@@ -250,6 +256,12 @@ void TfrmComMx::aPrintExecute()
 {
     if (aPrint->isEnabled())
         printGrid(this, *m_grid, windowTitle());
+}
+
+void TfrmComMx::aPreviewExecute()
+{
+    if (aPreview->isVisible() && aPreview->isEnabled())
+        openPrintLayouts(*this, *m_grid);
 }
 
 void TfrmComMx::aViewBillExecute()

@@ -48,8 +48,11 @@ public:
     // "查看单据(&E)": the current row's document, read-only.
     void aViewBillExecute();
     void aPrintExecute();
+    // "打印预览(&V)": the print layouts of this window's grid ("资料打印"). Shown only when
+    // the system settings switch report layouts on.
+    void aPreviewExecute();
 
-    QAction *aPrint, *aReturn, *aExit, *aCalendar, *aCalculator, *aViewBill;
+    QAction *aPrint, *aReturn, *aExit, *aCalendar, *aCalculator, *aViewBill, *aPreview;
 
 protected:
     // A labelled value of the header panel (the value label is named `name`).

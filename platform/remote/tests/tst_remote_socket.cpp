@@ -29,7 +29,8 @@ Q_DECLARE_METATYPE(CallCheck)
 namespace {
 
 // A RemoteServer serving in a thread of its own, so that the test's blocking clients and
-// the server can run at the same time.
+// the server can run at the same time. It serves plain TCP, and the clients ask for it: these
+// tests are about the protocol itself (the end-to-end tests run it inside TLS).
 class ServerThread
 {
 public:
@@ -148,6 +149,7 @@ public:
         : m_thread(QThread::create([this, port] {
             try {
                 RemoteClient client;
+                client.setPlainTcp(true);
                 client.setTimeout(60000);
                 client.connectToServer(QStringLiteral("127.0.0.1"), port);
                 m_rows = client.execute(samples::executeRequest());
@@ -179,6 +181,7 @@ bool acceptsConnections(quint16 port)
 {
     try {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), port);
         return true;
     } catch (const ConnectionError &) {
@@ -243,6 +246,7 @@ private:
     void expectWorkingClient()
     {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         QVERIFY(client.listAccountSets() == samples::accountSets());
     }
@@ -345,6 +349,7 @@ private slots:
         QFETCH(QString, op);
         QFETCH(CallCheck, check);
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         check(client, *m_recorder);
         QCOMPARE(m_recorder->takeOps(), QStringList{op});
@@ -353,6 +358,7 @@ private slots:
     void refusedCallKeepsTheConnection()
     {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         m_recorder->failWith = QStringLiteral("找不到表 XYZ（no such table: XYZ）");
         QCOMPARE(errorOf([&] { client.execute(samples::executeRequest()); }), m_recorder->failWith);
@@ -364,6 +370,7 @@ private slots:
     void administratorPasswordRequiredCrossesTheWire()
     {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         m_recorder->failWith = QStringLiteral("需要服务器管理员密码");
         m_recorder->failure = Recorder::AdminFailure;
@@ -375,6 +382,7 @@ private slots:
     void requestOverTheLimitIsRefusedBeforeSending()
     {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         QVERIFY_THROWS_EXCEPTION(DataError, client.restoreChunk(QByteArray(MaxRequestBytes + 1, 'x')));
         QVERIFY(client.isConnected());
@@ -446,6 +454,7 @@ private slots:
     void timeoutBreaksTheLink()
     {
         RemoteClient client;
+        client.setPlainTcp(true);
         client.setTimeout(200);
         client.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         m_recorder->delayMs = 1000;
@@ -466,6 +475,7 @@ private slots:
         limits.longestCallMs = 1000;
         ServerThread server(recordingSessions(m_recorder), limits);
         RemoteClient client;
+        client.setPlainTcp(true);
         client.setTimeout(200);
         client.connectToServer(QStringLiteral("127.0.0.1"), server.port());
         m_recorder->delayMs = 600;
@@ -477,7 +487,9 @@ private slots:
     void closingTheServerEndsEveryConnection()
     {
         RemoteClient first;
+        first.setPlainTcp(true);
         RemoteClient second;
+        second.setPlainTcp(true);
         first.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         second.connectToServer(QStringLiteral("127.0.0.1"), m_server->port());
         QCOMPARE(m_recorder->sessionsAlive.load(), 2);
@@ -497,6 +509,7 @@ private slots:
 
         // While that call waits, another client shakes hands and is answered.
         RemoteClient other;
+        other.setPlainTcp(true);
         other.setTimeout(10000);
         other.connectToServer(QStringLiteral("127.0.0.1"), server.port());
         QVERIFY(other.listAccountSets() == samples::accountSets());
@@ -516,7 +529,9 @@ private slots:
             });
             accepting = server.thread();
             RemoteClient first;
+            first.setPlainTcp(true);
             RemoteClient second;
+            second.setPlainTcp(true);
             first.connectToServer(QStringLiteral("127.0.0.1"), server.port());
             second.connectToServer(QStringLiteral("127.0.0.1"), server.port());
             for (RemoteClient *client : {&first, &second, &first})
@@ -542,6 +557,7 @@ private slots:
         ExecutingClient slow(server.port());
         QVERIFY(gate->entered.tryAcquire(1, 10000));
         RemoteClient idle;
+        idle.setPlainTcp(true);
         idle.connectToServer(QStringLiteral("127.0.0.1"), server.port());
 
         server.closeLater();
@@ -559,10 +575,13 @@ private slots:
         limits.maxConnections = 2;
         ServerThread server(recordingSessions(m_recorder), limits);
         auto first = std::make_unique<RemoteClient>();
+        first->setPlainTcp(true);
         first->connectToServer(QStringLiteral("127.0.0.1"), server.port());
         RemoteClient second;
+        second.setPlainTcp(true);
         second.connectToServer(QStringLiteral("127.0.0.1"), server.port());
         RemoteClient third;
+        third.setPlainTcp(true);
         QCOMPARE(errorOf<ConnectionError>([&] { third.connectToServer(QStringLiteral("127.0.0.1"), server.port()); }),
                  QStringLiteral("服务器连接数已达上限（2）"));
         QVERIFY(!third.isConnected());
@@ -625,6 +644,7 @@ private slots:
             throw DataError(QStringLiteral("无法打开数据库文件（unable to open database file）"));
         });
         RemoteClient client;
+        client.setPlainTcp(true);
         QCOMPARE(errorOf<ConnectionError>([&] { client.connectToServer(QStringLiteral("127.0.0.1"), failing.port()); }),
                  QStringLiteral("无法打开数据库文件（unable to open database file）"));
         QVERIFY(!client.isConnected());
@@ -635,6 +655,7 @@ private slots:
         const quint16 port = m_server->port();
         m_server.reset();
         RemoteClient client;
+        client.setPlainTcp(true);
         QVERIFY_THROWS_EXCEPTION(ConnectionError, client.connectToServer(QStringLiteral("127.0.0.1"), port));
         QVERIFY_THROWS_EXCEPTION(ConnectionError, client.listAccountSets());
     }

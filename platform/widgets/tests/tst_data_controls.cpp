@@ -209,6 +209,8 @@ private slots:
     void requiredCheckByKind_data();
     void requiredCheckByKind();
     void requiredCheckOrderAndNames();
+    void destroyedWhileFocused_data();
+    void destroyedWhileFocused();
 };
 
 void DataControlsTest::showsTheCurrentRow_data()
@@ -742,6 +744,26 @@ void DataControlsTest::requiredCheckOrderAndNames()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("'BH'未录入, 请继续录入!")});
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(QApplication::focusWidget(), bh);
+}
+
+// A control deleted while it has the focus (as a dialog's controls deleted right after exec(),
+// before the window system has moved the focus away) loses the focus while it is being
+// destroyed, when it can show nothing anymore.
+void DataControlsTest::destroyedWhileFocused_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *control : {"XB", "BMID", "MC", "RQ", "BZ"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void DataControlsTest::destroyedWhileFocused()
+{
+    QFETCH(QString, control);
+    Window w;
+    QVERIFY(w.showActive());
+    w.control(control)->setFocus();
+    QVERIFY(w.control(control)->hasFocus());
+    delete w.control(control);
 }
 
 QTEST_MAIN(DataControlsTest)

@@ -47,12 +47,14 @@ QProcessEnvironment ServerProcess::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtimeDir + QStringLiteral("/config"));
     return env;
 }
 
 bool ServerProcess::start(const QString &program, const QStringList &moreArguments)
 {
     m_port = 0;
+    m_fingerprint.clear();
     const QString outputFile = m_outputDir.filePath(QStringLiteral("stdout.txt"));
     QFile::remove(outputFile);
     m_process.setProcessEnvironment(environment());
@@ -74,6 +76,9 @@ bool ServerProcess::start(const QString &program, const QStringList &moreArgumen
         const QRegularExpressionMatch match = portLine.match(output());
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
+            static const QRegularExpression fingerprintLine(QStringLiteral("^fingerprint (\\S+)$"),
+                                                            QRegularExpression::MultilineOption);
+            m_fingerprint = fingerprintLine.match(output()).captured(1);
             return true;
         }
         if (m_process.waitForFinished(50))

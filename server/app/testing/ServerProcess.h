@@ -8,8 +8,10 @@
 namespace lm::testing {
 
 // A real LmServer for end-to-end tests: `LmServer --headless --port 0 --root <root>` on a
-// fresh install root, with a runtime folder of its own (where the server keeps its
-// single-instance lock), so that no test touches the lock of a server someone else runs.
+// fresh install root, serving TLS with the certificate it makes there, with a runtime folder
+// of its own (where the server keeps its single-instance lock), so that no test touches the
+// lock of a server someone else runs. Its environment() gives the command-line tools a
+// configuration folder of their own too, so that the servers they trust stay the test's.
 class ServerProcess
 {
 public:
@@ -25,6 +27,8 @@ public:
     bool stop();
 
     quint16 port() const { return m_port; }
+    // The fingerprint of the certificate the running server shows; empty with --no-tls.
+    QString fingerprint() const { return m_fingerprint; }
     QString root() const { return m_root; }
     QString runtimeDir() const { return m_runtimeDir; }
     QProcess &process() { return m_process; }
@@ -45,6 +49,7 @@ private:
     QString m_runtimeDir;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_fingerprint;
     QString m_error;
 };
 

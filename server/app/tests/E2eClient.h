@@ -4,6 +4,7 @@
 #include "server/app/testing/ServerProcess.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -59,10 +60,15 @@ struct ToolRun
     QString err;
 };
 
-// lmsql against the server on port, with args and standard input.
+// lmsql against the server on port, with args and standard input. Each run has a
+// configuration folder of its own: the servers it trusts are never the user's.
 inline ToolRun lmsql(quint16 port, const QStringList &args, const QByteArray &input = {})
 {
+    QTemporaryDir configuration;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(ServerProcess::buildProgram(QStringLiteral("lmsql")),
                   QStringList{QStringLiteral("--port"), QString::number(port)} + args);
     process.waitForStarted(10000);

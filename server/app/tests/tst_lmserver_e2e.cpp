@@ -6,7 +6,7 @@
 #include "server/app/tests/E2eClient.h"
 
 #include <QFile>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -166,9 +166,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         const auto bystander = loggedInClient(m_server->port());
 
-        QTcpSocket raw;
-        raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-        QVERIFY(raw.waitForConnected(5000));
+        // Inside TLS, where the protocol runs.
+        QSslSocket raw;
+        raw.setPeerVerifyMode(QSslSocket::VerifyNone);
+        raw.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->port());
+        QVERIFY(raw.waitForEncrypted(5000));
         raw.write(bytes);
         QTRY_COMPARE(raw.state(), QAbstractSocket::UnconnectedState);
 

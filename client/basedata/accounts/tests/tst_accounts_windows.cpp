@@ -532,6 +532,7 @@ void AccountsWindowsTest::transferSavedListedAndViewed()
         QCOMPARE(nextTabStop(transfer->dateBox()), edit->RzDBEdit_ID);
         QCOMPARE(nextTabStop(edit->RzDBEdit_ID), transfer->amountBox());
         QCOMPARE(nextTabStop(transfer->handlerBox()), transfer->fromBox());
+        QCOMPARE(nextTabStop(transfer->toBox()), edit->btnPrior);
         // A staff code typed as the person in charge becomes the name.
         typeInto(transfer->handlerBox()->lineEdit(), QStringLiteral("002"));
         fill(edit, {QStringLiteral("RzDBEdit_ID=ZZ0012"), QStringLiteral("edtJE=1234.5"), QStringLiteral("edtBZ=存入备用金"),

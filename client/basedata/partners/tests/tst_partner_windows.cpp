@@ -257,6 +257,8 @@ void PartnerWindowsTest::newStaffMember()
     QVERIFY(nationalities.contains(QStringLiteral("回族")));
     driver.next<TfrmEmployeeEdit>(QStringLiteral("frmEmployeeEdit"), [&](TfrmEmployeeEdit *edit) {
         QCOMPARE(edit->windowTitle(), QStringLiteral("员工信息"));
+        // Leaving a box below needs the dialog to have the focus.
+        QVERIFY(QTest::qWaitForWindowActive(edit));
         ClientDataSet &row = *edit->EditDataSet;
         QCOMPARE(row.fieldByName(QStringLiteral("RZRQ"))->asDate(), QDate(2024, 5, 6));
         QCOMPARE(row.fieldByName(QStringLiteral("QDRQ"))->asDate(), QDate(2024, 5, 6));
@@ -609,6 +611,7 @@ void PartnerWindowsTest::newPartner()
     driver.next<PartnerEdit>(customer ? QStringLiteral("frmCustomEdit") : QStringLiteral("frmVendCustEdit"),
                              [&](PartnerEdit *edit) {
                                  QCOMPARE(edit->windowTitle(), QStringLiteral("基础资料增加"));
+                                 QVERIFY(QTest::qWaitForWindowActive(edit));
                                  QCOMPARE(edit->PageControl1->tabText(1), QStringLiteral("银行信息"));
                                  typeInto(edit->RzDBEdit_ID, customer ? QStringLiteral("K10") : QStringLiteral("G10"));
                                  // Enter moves on to the next field, the buttons come last.

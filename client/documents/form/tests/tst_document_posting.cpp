@@ -26,6 +26,8 @@ private slots:
     void salesReceiptLeavesTheIssueAlone();
     void failedPostingAuditsNothing();
     void staleAuditLevelIsRefused();
+    void ledgerGuards_data();
+    void ledgerGuards();
 
 private:
     // The header row of a document, as a window holds it.
@@ -242,6 +244,47 @@ void DocumentPostingTest::staleAuditLevelIsRefused()
     QCOMPARE(m_client->value(QStringLiteral("select count(*) from Inv_Itemlist")).toInt(), 1);
     QCOMPARE(row->fieldByName(QStringLiteral("uFlag"))->asInteger(), 1);
     QCOMPARE(row->changeCount(), 0);
+}
+
+// The ledger refuses a step that would mix documents: an audit whose number the ledger already
+// holds would post its lines a second time; an un-audit would take rows of another document
+// of the same number with its own. The document keeps its level and the ledger its rows.
+void DocumentPostingTest::ledgerGuards_data()
+{
+    QTest::addColumn<QString>("foreignRow");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QString>("message");
+    const QString row = QStringLiteral("insert into Inv_Itemlist (RQ, BillType, Flag, DJBH, HPID, HH, SL, CKID) "
+                                       "values ('2008-08-15', '%1', 1, 'TL2008080001', %2, %3, 4, 1)");
+    QTest::newRow("audit over rows of its number") << row.arg(QStringLiteral("TL")).arg(11).arg(1) << qint64(0) << qint64(1)
+                                                   << "库存流水中已有此单号的记录，不能重复记帐";
+    QTest::newRow("un-audit beside another item's row") << row.arg(QStringLiteral("TL")).arg(99).arg(1) << qint64(1)
+                                                        << qint64(0) << "库存流水中有同单号的其他单据记录，不能反审";
+    QTest::newRow("un-audit beside another bill type's row") << row.arg(QStringLiteral("CS")).arg(11).arg(1) << qint64(1)
+                                                             << qint64(0) << "库存流水中有同单号的其他单据记录，不能反审";
+    QTest::newRow("un-audit beside another line's row") << row.arg(QStringLiteral("TL")).arg(11).arg(5) << qint64(1)
+                                                        << qint64(0) << "库存流水中有同单号的其他单据记录，不能反审";
+}
+
+void DocumentPostingTest::ledgerGuards()
+{
+    QFETCH(QString, foreignRow);
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(QString, message);
+    m_client->exec(QStringLiteral("insert into TLZB (ID, DJBH, JSR, CKID) values (7, 'TL2008080001', '赵六', 1)"));
+    m_client->exec(QStringLiteral("insert into TL (ZBID, HH, RQ, HPID, SL, DJ) values (7, 1, '2008-08-15', 11, 2, 10)"));
+    if (from > 0)
+        QVERIFY(audit(QStringLiteral("TLZB"), 7, 0, 1).done());
+    m_client->exec(foreignRow);
+    const QString before = ledger(QStringLiteral("TL2008080001"));
+
+    const DocumentWrite refused = audit(QStringLiteral("TLZB"), 7, from, to);
+    QCOMPARE(refused.refused, DocumentWrite::Refused::Header);
+    QCOMPARE(refused.message, message);
+    QCOMPARE(m_client->value(QStringLiteral("select coalesce(uFlag, 0) from TLZB where ID = 7")).toLongLong(), from);
+    QCOMPARE(ledger(QStringLiteral("TL2008080001")), before);
 }
 
 QTEST_GUILESS_MAIN(DocumentPostingTest)

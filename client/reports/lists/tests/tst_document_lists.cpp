@@ -377,24 +377,28 @@ void DocumentListsTest::enterInADateReloads()
 void DocumentListsTest::deleteCases_data()
 {
     QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("levels");
     QTest::addColumn<int>("storedFlag");   // uFlag on the server when the delete runs
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("deleted");
     const QString audited = QStringLiteral("本单据已经审核,不能删除。请反审后再删除单据");
-    QTest::newRow("draft") << "KZ2024020001" << 0 << QStringList{"确实要删除吗？"} << true;
-    QTest::newRow("number with a quote") << "KZ'20240201" << 0 << QStringList{"确实要删除吗？"} << true;
-    QTest::newRow("audited") << "KZ2024020002" << 1 << QStringList{audited} << false;
-    QTest::newRow("audited meanwhile") << "KZ2024020001" << 1 << QStringList{"确实要删除吗？", audited} << false;
+    QTest::newRow("draft") << "KZ2024020001" << 1 << 0 << QStringList{"确实要删除吗？"} << true;
+    QTest::newRow("number with a quote") << "KZ'20240201" << 1 << 0 << QStringList{"确实要删除吗？"} << true;
+    QTest::newRow("audited") << "KZ2024020002" << 1 << 1 << QStringList{audited} << false;
+    QTest::newRow("first of two levels") << "KZ2024020002" << 2 << 1 << QStringList{audited} << false;
+    QTest::newRow("audited meanwhile") << "KZ2024020001" << 1 << 1 << QStringList{"确实要删除吗？", audited} << false;
 }
 
 void DocumentListsTest::deleteCases()
 {
     QFETCH(QString, number);
+    QFETCH(int, levels);
     QFETCH(int, storedFlag);
     QFETCH(QStringList, messages);
     QFETCH(bool, deleted);
     if (number.contains(QLatin1Char('\'')))
         addVoucher("FYKZ", number, QDate(2024, 2, 1), 0, 10);
+    m_fixture->data.setAuditLevels(levels);
     writeRange(ListPeriodSettings::All);
     auto *list = openList<TfrmArapFykzWork>();
     QVERIFY(list->ListDataSet->locate(QStringLiteral("DJBH"), number));

@@ -1,0 +1,370 @@
+// The purchase documents over a real server session: a receipt saved and audited raises stock
+// on hand, a return taking its lines lowers it, a payment settles audited receipts, and the
+// cash report drills down into the payment read-only.
+#include "ShellFixture.h"
+
+#include "client/basedata/references/TReferBaseFrm.h"
+#include "client/data/AppContext.h"
+#include "client/data/BusinessFunctions.h"
+#include "client/data/TData.h"
+#include "client/documents/purchase/PurchaseDocumentWindows.h"
+#include "client/documents/purchase/PurchaseDocuments.h"
+#include "client/reports/rpt/SummaryReports.h"
+#include "client/security/rights/TGlobal.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/ModalDriver.h"
+#include "platform/testing/Typing.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbButtonEdit.h"
+#include "platform/widgets/DbComboBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/WindowRegistry.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+using namespace lm;
+using namespace lm::client;
+using lm::testing::ModalDriver;
+using widgets::MessageButton;
+
+namespace {
+
+void setCell(TfrmComDj *form, const QString &fieldName, const QString &text)
+{
+    widgets::DataSetModel *model = form->DBGrid1->dataSetModel();
+    const int row = std::max(model->currentRow(), 0);
+    QVERIFY(model->setData(model->index(row, model->columnOf(fieldName)), text, Qt::EditRole));
+}
+
+// The supplier as the picker leaves it.
+void chooseSupplier(TfrmComDj *form)
+{
+    ClientDataSet &header = *form->ZbDataSet();
+    if (!header.isEditing())
+        header.edit();
+    header.fieldByName(QStringLiteral("GYSID"))->setAsInteger(1);
+    header.fieldByName(QStringLiteral("aGYSMC"))->setAsString(QStringLiteral("华东纸业"));
+}
+
+QString lineTexts(ClientDataSet &lines, const QStringList &fields)
+{
+    QStringList rows;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        QStringList cells;
+        for (const QString &name : fields)
+            cells << lines.fieldByName(name)->displayText();
+        rows << cells.join(u' ');
+    }
+    return rows.join(u';');
+}
+
+} // namespace
+
+class PurchaseDocumentsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_fixture.reset(); }
+    void init() { m_fixture->messages.clear(); }
+
+    void receiptRaisesStockAndReturnLowersIt();
+    void invoiceTypeSetsTaxRates();
+    void cashPartNeedsMethodAndAccount();
+    void paymentSettlesAuditedReceipts();
+    void paymentAmountRules_data();
+    void paymentAmountRules();
+    void cashReportOpensThePaymentReadOnly();
+
+private:
+    double stock(int item) { return StockOnHand(QString::number(item), Clock::today().toString(Qt::ISODate), QStringLiteral("1"), Data().Tmp()); }
+    void audit(TfrmComDj *form)
+    {
+        m_fixture->messages.answer(MessageButton::Yes);
+        form->aAudit->trigger();
+    }
+    // A new receipt of two items (2 × M01, 3 × M02), saved and audited; its number.
+    QString auditedReceipt();
+
+    std::unique_ptr<ShellFixture> m_fixture;
+};
+
+void PurchaseDocumentsTest::initTestCase()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    m_fixture->markFirstRunDone();
+    m_fixture->logIn();
+    appContext().DefaultWarehouseId = 1;
+    registerPurchaseDocumentWindows(widgets::WindowRegistry::instance());
+    for (const char *sql : {
+             "insert into GYS (ID, BH, MC) values (1, 'G01', '华东纸业')",
+             "insert into CK (ID, XH, MC) values (1, 1, '原料仓')",
+             "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
+             "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+             "insert into HP (ID, BH, PM, DW, GG, JJ, ZT, IsMaterial) values (1, 'M01', '铜版纸', '令', 'A4', 120, 1, 1)",
+             "insert into HP (ID, BH, PM, DW, JJ, ZT, IsMaterial) values (2, 'M02', '油墨', '桶', 80, 1, 1)",
+         })
+        m_fixture->exec(QString::fromUtf8(sql));
+    m_fixture->exec(QStringLiteral("update CompanyInfo set fAuditNum = 1"));
+    rights::TGlobal::instance().createRights(Data());
+}
+
+QString PurchaseDocumentsTest::auditedReceipt()
+{
+    TfrmPurIn form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    chooseSupplier(&form);
+    lm::testing::typeInto(form.edtYWY, QStringLiteral("张三"));
+    setCell(&form, QStringLiteral("aBH"), QStringLiteral("M01"));
+    setCell(&form, QStringLiteral("SL"), QStringLiteral("2"));
+    form.aInsert->trigger();
+    setCell(&form, QStringLiteral("aBH"), QStringLiteral("M02"));
+    setCell(&form, QStringLiteral("SL"), QStringLiteral("3"));
+    form.aSave->trigger();
+    audit(&form);
+    const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
+    form.close();
+    return number;
+}
+
+// The receipt's lines take the items' purchase prices; audited, stock on hand rises by each
+// quantity. A return takes the receipt's lines through 选择单据 (full quantities, back
+// references); one line cut to 1 and audited, stock falls by what went back, and the
+// receipt's dialog then shows the part referenced.
+void PurchaseDocumentsTest::receiptRaisesStockAndReturnLowersIt()
+{
+    const double before1 = stock(1), before2 = stock(2);
+    const QString receipt = auditedReceipt();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || Flag, ',') from "
+                                              "(select * from Inv_Itemlist where DJBH = '%1' order by HH)").arg(receipt))
+                 .toString(),
+             QStringLiteral("1:2.0:120.0:1,2:3.0:80.0:1"));
+    QCOMPARE(stock(1), before1 + 2);
+    QCOMPARE(stock(2), before2 + 3);
+
+    m_fixture->messages.clear();
+    TfrmPurOut form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    chooseSupplier(&form);
+    lm::testing::typeInto(form.edtYWY, QStringLiteral("张三"));
+    ModalDriver driver;
+    driver.next<TReferBaseFrm>(QStringLiteral("ReferBaseFrm"), [&](TReferBaseFrm *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("引用采购入库单"));
+        dialog->DBGridMasterCellClick(0, 0);
+        dialog->btnOk->click();
+    });
+    form.aRefer->trigger();
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    ClientDataSet &lines = *form.MxDataSet();
+    lines.post();
+    QCOMPARE(lineTexts(lines, {"aBH", "aPM", "SL", "DJ", "SRCNO", "SRCSEQ"}),
+             QStringLiteral("M01 铜版纸 2 120 %1 1;M02 油墨 3 80 %1 2").arg(receipt));
+    lines.first();
+    setCell(&form, QStringLiteral("SL"), QStringLiteral("1"));
+    form.aSave->trigger();
+    audit(&form);
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
+    QCOMPARE(stock(1), before1 + 1);
+    QCOMPARE(stock(2), before2);
+    form.close();
+
+    // What is left of the receipt: its first line, 1 of 2 referenced.
+    TReferBaseFrm dialog;
+    dialog.SetSourceHeaderTable(QStringLiteral("CGSHZB"));
+    dialog.SetSourceLineTable(QStringLiteral("CGSH"));
+    dialog.SetTargetLineTable(QStringLiteral("CGTH"));
+    dialog.show();
+    QCOMPARE(dialog.cdsMaster->recordCount(), 1);
+    QCOMPARE(lineTexts(*dialog.cdsDetail, {"aBH", "SL", "HaverefSL"}), QStringLiteral("M01 2 1"));
+}
+
+void PurchaseDocumentsTest::invoiceTypeSetsTaxRates()
+{
+    TfrmPurIn form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    setCell(&form, QStringLiteral("aBH"), QStringLiteral("M01"));
+    form.aInsert->trigger();
+    setCell(&form, QStringLiteral("aBH"), QStringLiteral("M02"));
+    form.cbFPLX->setCurrentIndex(2);
+    emit form.cbFPLX->activated(2);
+    QCOMPARE(form.ZbDataSet()->fieldByName(QStringLiteral("FPLX"))->asInteger(), 3);
+    QCOMPARE(lineTexts(*form.MxDataSet(), {"NSL", "cJE"}), QStringLiteral("17% 140.40;17% 93.60"));
+    form.aInsert->trigger();
+    QCOMPARE(form.MxDataSet()->fieldByName(QStringLiteral("NSL"))->asFloat(), 17.0);
+    m_fixture->messages.answer(MessageButton::No);
+    form.close();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"是否保存对当前资料的修改?"});
+    QVERIFY(!form.ZbDataSet()->isInserting());
+}
+
+// A cash part needs a method and an account; without one both are cleared at save.
+void PurchaseDocumentsTest::cashPartNeedsMethodAndAccount()
+{
+    TfrmPurIn form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    chooseSupplier(&form);
+    lm::testing::typeInto(form.edtYWY, QStringLiteral("张三"));
+    setCell(&form, QStringLiteral("aBH"), QStringLiteral("M01"));
+    lm::testing::typeInto(form.edtXFJE, QStringLiteral("50"));
+    QVERIFY(form.cbSFKFS->isEnabled());
+    form.aSave->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"结算方式不能为空！"});
+    QVERIFY(form.aSave->isEnabled());
+
+    lm::testing::typeInto(form.edtXFJE, QStringLiteral("0"));
+    QVERIFY(!form.cbSFKFS->isEnabled());
+    form.ZbDataSet()->fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(1);
+    form.aSave->trigger();
+    const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select SFKFSID || ':' || ZHID || ':' || XFJE from CGSHZB where DJBH = '%1'").arg(number))
+                 .toString(),
+             QStringLiteral("0:0:0.0"));
+    form.close();
+}
+
+// Picked audited receipts become lines; 结算金额 spreads over them in order at save, and the
+// payment's audit writes nothing to the stock ledger.
+void PurchaseDocumentsTest::paymentSettlesAuditedReceipts()
+{
+    const QString first = auditedReceipt();    // 480
+    const QString second = auditedReceipt();   // 480
+    const qint64 ledger = m_fixture->scalar(QStringLiteral("select count(*) from Inv_Itemlist")).toLongLong();
+    m_fixture->messages.clear();
+
+    TfrmCgfk form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    QCOMPARE(form.MxDataSet()->recordCount(), 0);
+    form.aRefer->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"请先录入供应商资料。"});
+    chooseSupplier(&form);
+    ClientDataSet &header = *form.ZbDataSet();
+    header.fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(1);
+    header.fieldByName(QStringLiteral("ZHID"))->setAsInteger(1);
+    QStringList listed;
+    ModalDriver driver;
+    driver.next<TReferSkFkFrm>(QStringLiteral("ReferSkFkFrm"), [&](TReferSkFkFrm *dialog) {
+        dialog->dtpFrom->setValue(Clock::today().addDays(-1));
+        for (dialog->cdsMaster->first(); !dialog->cdsMaster->eof(); dialog->cdsMaster->next())
+            listed << dialog->cdsMaster->fieldByName(QStringLiteral("DJBH"))->asString();
+        dialog->DBGridMasterCellClick(listed.indexOf(first), 0);
+        dialog->DBGridMasterCellClick(listed.indexOf(second), 0);
+        dialog->btnOk->click();
+    });
+    form.aRefer->trigger();
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QVERIFY(listed.contains(first) && listed.contains(second));
+
+    m_fixture->messages.clear();
+    form.aSave->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"结算金额不能为零!"});
+    form.edtYFJE->setFocus();
+    lm::testing::typeInto(form.edtYFJE, QStringLiteral("600"));
+    form.amountLeft(QStringLiteral("YFJE"));
+    QCOMPARE(header.fieldByName(QStringLiteral("FKJE"))->asFloat(), 600.0);
+    form.aSave->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"结算金额不能为零!"});
+    const QString number = header.fieldByName(QStringLiteral("DJBH"))->asString();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(SRCNO || ':' || JE || ':' || FKJE, ',') from "
+                                              "(select * from CGFK where DJBH = '%1' or ZBID = (select ID from CGFKZB where DJBH = '%1') order by HH)")
+                                   .arg(number))
+                 .toString(),
+             QStringLiteral("%1:480.0:480.0,%2:480.0:120.0").arg(first, second));
+    audit(&form);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select uFlag from CGFKZB where DJBH = '%1'").arg(number)).toInt(), 1);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from Inv_Itemlist")).toLongLong(), ledger);
+    form.close();
+}
+
+void PurchaseDocumentsTest::paymentAmountRules_data()
+{
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("left");        // the field left
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");    // FKJE ZK ZKJE
+    QTest::newRow("rate 98.5") << "1000" << "ZK" << "98.5" << "985 98.5 15";
+    QTest::newRow("paid 990") << "1000" << "FKJE" << "990" << "990 99 10";
+    QTest::newRow("discount 30") << "1000" << "ZKJE" << "30" << "970 97 30";
+    QTest::newRow("settlement at 100%") << "250" << "YFJE" << "250" << "250 100 0";
+}
+
+void PurchaseDocumentsTest::paymentAmountRules()
+{
+    QFETCH(QString, settle);
+    QFETCH(QString, left);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    TfrmCgfk form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    ClientDataSet &header = *form.ZbDataSet();
+    header.fieldByName(QStringLiteral("YFJE"))->setAsString(settle);
+    header.fieldByName(left)->setAsString(typed);
+    form.amountLeft(left);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(header.fieldByName(QStringLiteral("FKJE"))->asFloat())
+                 .arg(header.fieldByName(QStringLiteral("ZK"))->asFloat())
+                 .arg(header.fieldByName(QStringLiteral("ZKJE"))->asFloat()),
+             expected);
+    m_fixture->messages.answer(MessageButton::No);
+    form.close();
+}
+
+// "现金银行明细帐": a double click on the payment's row opens it in its window, read-only.
+void PurchaseDocumentsTest::cashReportOpensThePaymentReadOnly()
+{
+    const QString number = QStringLiteral("CF%10099").arg(Clock::today().toString(QStringLiteral("yyyyMM")));
+    m_fixture->exec(QStringLiteral("insert into CGFKZB (ID, DJBH, RQ, GYSID, SFKFSID, ZHID, JE, YFJE, FKJE, uFlag) "
+                                   "values (%1, '%2', '%3', 1, 1, 1, 70, 70, 70, 1)")
+                        .arg(number.mid(2)).arg(number, Clock::today().toString(Qt::ISODate)));
+    m_fixture->exec(QStringLiteral("insert into CGFK (ZBID, HH, DDID, SRCBillNo, SRCNO, JE, YFJE, FKJE, DJBH) "
+                                   "values (%1, 1, 1, 'CS000', 'CS000', 70, 0, 70, '%2')").arg(number.mid(2)).arg(number));
+    TFrmRptSzLsz report;
+    report.show();
+    report.dateFrom()->setValue(Clock::today());
+    report.dateTo()->setValue(Clock::today());
+    report.aTotal->trigger();
+    widgets::DbGrid *grid = report.grid();
+    const int kind = grid->dataSetModel()->columnOf(QStringLiteral("LX"));
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, kind).data().toString() == QStringLiteral("采购付款"))
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(m_fixture->messages.texts().join(u'|')));
+
+    QString mode, shown;
+    int lines = -1;
+    bool readOnly = false, saveUsable = true;
+    ModalDriver driver;
+    driver.next<TfrmCgfk>(QStringLiteral("frmCgfk"), [&](TfrmCgfk *payment) {
+        mode = payment->FEditMode;
+        shown = payment->DBEditBillNo->text();
+        lines = payment->MxDataSet()->recordCount();
+        readOnly = payment->ZbDataSet()->isReadOnly() && payment->MxDataSet()->isReadOnly();
+        saveUsable = payment->aSave->isEnabled() || payment->aNew->isEnabled();
+        payment->reject();
+    });
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->setCurrentIndex(index);
+    emit grid->doubleClicked(index);
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(mode, QStringLiteral("V"));
+    QCOMPARE(shown, number);
+    QCOMPARE(lines, 1);
+    QVERIFY(readOnly);
+    QVERIFY(!saveUsable);
+}
+
+QTEST_MAIN(PurchaseDocumentsTest)
+#include "tst_purchase_documents.moc"
