@@ -48,8 +48,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lanmu.example/")
-# dpkg-shlibdeps names the libraries the programs link (Qt, SQLite, ICU, libxlsxwriter;
-# libzip is only read by tests); the lists below add what is loaded at run time, not linked.
+# dpkg-shlibdeps names the libraries the programs link (Qt, SQLite, ICU, libxlsxwriter,
+# libzip); the lists below add what is loaded at run time, not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

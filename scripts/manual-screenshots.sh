@@ -487,16 +487,24 @@ keys Escape
 sleep 0.5
 
 echo "Printing a voucher"
-# The first expense voucher of this month's list opened; Ctrl+P opens the print preview of
-# the whole voucher.
+# The first expense voucher of this month's list (a click on its row, then Enter) opened;
+# Ctrl+P opens the print preview of the whole voucher.
 main_menu 2 0 >/dev/null
 keys Return
 sleep 1.5
+# The list is a window inside the main window: its first row lies 185 pixels below the top of
+# the main window's client area.
+xdotool mousemove --window "$MAIN" 300 185 click 1
+sleep 0.3
 keys Return
 w="$(wait_window '^费用开支$')"
 sleep 0.5
 d="$(popup_after ctrl+p)"
-sleep 1.5
+# Larger, and the page fitted to the width (the first button of the preview's toolbar).
+xdotool windowsize "$d" 760 560
+sleep 0.5
+xdotool mousemove --window "$d" 30 22 click 1
+sleep 1
 shot cash-voucher-print "$d"
 keys Escape
 wait_gone "$d"
@@ -528,6 +536,86 @@ keys Return
 d="$(wait_window '^采购入库单$')"
 sleep 1
 shot purchase-receipt-view "$d"
+keys Escape
+wait_gone "$d"
+focus "$w"
+keys Escape
+wait_gone "$w"
+keys Escape
+sleep 0.5
+
+echo "Report print layouts"
+# "报表打印格式设计" on for this computer; the account's detail opened from the ledger; its
+# pop-up menu's "打印预览(&V)" opens "资料打印", where "新增(&A)" takes the proposed name and
+# "设置(&S)" opens the designer.
+printf '[Options]\r\nReportDesign=1\r\n' >"$ROOT/Client/System/DefRpt.ini"
+main_menu 2 3 >/dev/null
+keys Return
+sleep 1.5
+keys F6
+sleep 1
+keys Return
+w="$(wait_window '^现金银行明细帐$')"
+sleep 0.5
+popup_after >/dev/null
+keys v
+d="$(wait_window '^资料打印$')"
+keys alt+a
+n="$(wait_window '^新增$')"
+keys Return
+wait_gone "$n"
+sleep 0.5
+shot print-layouts "$d"
+keys alt+s
+sleep 1
+shot print-layout-design "$d"
+keys Escape
+sleep 0.5
+keys Escape
+wait_gone "$d"
+focus "$w"
+keys Escape
+wait_gone "$w"
+keys Escape
+sleep 0.5
+
+echo "Sales documents from the cash report"
+# Two audited sales issues of the first of the month (the second with 500 received in cash)
+# and a receipt dated today settling them into the cash account; its number sorts after every
+# other movement of today, so Ctrl+End in the cash account's detail reaches it and Enter opens
+# it read-only. Ctrl+H then opens the issue of its first line.
+today="$(date +%Y-%m-%d)"
+for sql in \
+  "insert into HP (ID, BH, PM, DW, GG, JJ, JQJ, JJJ, ZT, IsProduct) values (9101, 'S01', '台历', '本', '大号', 8, 9, 12, 1, 1), (9102, 'S02', '笔记本', '本', 'B5', 3, 3.5, 5, 1, 1)" \
+  "insert into XSKDZB (ID, DJBH, RQ, KHID, CKID, XSLX, FPLX, SFKFSID, ZHID, YWY, BZ, JE, XSJE, YSJE, CZY, uFlag) values (${month}9101, 'XS${month}9101', '$day1', 1, 1, 2, 1, 0, 0, '李娜', '台历', 2400, 0, 0, 'SYS', 1)" \
+  "insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL, DJBH) values (${month}9101, 1, '$day1', 1, 9101, 200, 12, 9, 0, 'XS${month}9101')" \
+  "insert into XSKDZB (ID, DJBH, RQ, KHID, CKID, XSLX, FPLX, SFKFSID, ZHID, YWY, BZ, JE, XSJE, YSJE, CZY, uFlag) values (${month}9102, 'XS${month}9102', '$day1', 1, 1, 2, 1, 1, 1, '李娜', '笔记本', 1500, 500, 0, 'SYS', 1)" \
+  "insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL, DJBH) values (${month}9102, 1, '$day1', 1, 9102, 300, 5, 3.5, 0, 'XS${month}9102')" \
+  "insert into XSSKZB (ID, DJBH, RQ, KHID, FKLX, SFKFSID, ZHID, JE, YFJE, FKJE, ZK, ZKJE, BZ, CZY, uFlag) values (${month}9901, 'XS${month}9901', '$today', 1, 1, 1, 1, 3400, 3400, 3366, 99, 34, '月中结算', 'SYS', 1)" \
+  "insert into XSSK (ZBID, HH, RQ, SRCBillNo, SRCRQ, DDID, JE, YSJE, FKJE, SRCNO, DJBH) values (${month}9901, 1, '$today', 'XS${month}9101', '$day1', ${month}9101, 2400, 0, 2400, 'XS${month}9101', 'XS${month}9901'), (${month}9901, 2, '$today', 'XS${month}9102', '$day1', ${month}9102, 1500, 500, 1000, 'XS${month}9102', 'XS${month}9901')"; do
+  "$BIN/lmsql" --port "$PORT" --account 001 "$sql" >/dev/null
+done
+main_menu 2 3 >/dev/null
+keys Return
+sleep 1.5
+keys F6
+sleep 1
+keys Return
+w="$(wait_window '^现金银行明细帐$')"
+sleep 0.5
+keys ctrl+End
+sleep 0.3
+keys Return
+d="$(wait_window '^销售收款单$')"
+sleep 1
+shot sales-receipt-view "$d"
+keys ctrl+h
+i="$(wait_window '^销售出库单$')"
+sleep 1
+shot sales-issue-view "$i"
+keys Escape
+wait_gone "$i"
+focus "$d"
 keys Escape
 wait_gone "$d"
 focus "$w"

@@ -7,6 +7,7 @@
 #include "client/documents/cash/CashDocumentWindows.h"
 #include "client/documents/inventory/InventoryDocumentWindows.h"
 #include "client/documents/purchase/PurchaseDocumentWindows.h"
+#include "client/documents/sales/SalesDocumentWindows.h"
 #include "client/reports/lists/DocumentListWindows.h"
 #include "client/reports/rpt/ReportWindows.h"
 #include "client/security/SecurityWindows.h"
@@ -41,6 +42,7 @@ void registerWindows(widgets::WindowRegistry &registry)
     client::registerCashDocumentWindows(registry);
     client::registerInventoryDocumentWindows(registry);
     client::registerPurchaseDocumentWindows(registry);
+    client::registerSalesDocumentWindows(registry);
     client::registerDocumentListWindows(registry);
     client::registerPartnerWindows(registry);
     client::registerReportWindows(registry);

@@ -409,6 +409,7 @@ void BandedReport::paintPage(QPainter &painter, int page) const
     auto cells = [&](qreal left, qreal top, qreal height, const CellBand &style, const QColor &background,
                      auto textOf, auto alignmentOf, int flags) {
         painter.setFont(style.font);
+        const QFontMetricsF metrics(style.font, painter.device());
         qreal x = left;
         for (int c = 0; c < l.columns.size(); ++c) {
             const QRectF cell(x, top, p.widths[c], height);
@@ -416,8 +417,12 @@ void BandedReport::paintPage(QPainter &painter, int page) const
             painter.setPen(pen(Qt::black, style.solid));
             drawFrame(painter, cell, style.frame);
             painter.setPen(style.color);
-            painter.drawText(cell.adjusted(p.unit / 2, 0, -p.unit / 2, 0), int(alignmentOf(c)) | Qt::AlignVCenter | flags,
-                             textOf(c));
+            const QRectF room = cell.adjusted(p.unit / 2, 0, -p.unit / 2, 0);
+            // A single line too long for its cell ends in "…" rather than running into the next.
+            QString text = textOf(c);
+            if (flags & Qt::TextSingleLine)
+                text = metrics.elidedText(text, Qt::ElideRight, room.width());
+            painter.drawText(room, int(alignmentOf(c)) | Qt::AlignVCenter | flags, text);
             x += p.widths[c];
         }
     };

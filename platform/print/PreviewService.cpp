@@ -70,6 +70,7 @@ void PdfPreviewService::preview(QWidget *, const QString &title, const QMarginsF
     paint(printer);
     ++m_count;
     m_title = title;
+    m_marginsMm = marginsMm;
 }
 
 int pdfPageCount(const QString &path)

@@ -35,11 +35,13 @@ public:
     QString path() const { return m_path; }
     int previewCount() const { return m_count; }
     QString lastTitle() const { return m_title; }
+    QMarginsF lastMarginsMm() const { return m_marginsMm; }
 
 private:
     QString m_path;
     int m_count = 0;
     QString m_title;
+    QMarginsF m_marginsMm;
 };
 
 // Sets a printer up to write a PDF file on A4 with these margins (millimetres).

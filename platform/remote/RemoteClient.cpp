@@ -82,9 +82,17 @@ RemoteClient::Opened RemoteClient::openLink(const QString &host, quint16 port)
                               .arg(noAnswer()));
     }
     m_serverFingerprint = certificateFingerprint(m_socket->peerCertificate());
-    // Trusted by its fingerprint (first seen, or pinned): the store keeps it from now on.
-    if (!presented.isEmpty())
-        m_trust->record(server, m_serverFingerprint);
+    try {
+        // A pinned fingerprint holds for a certificate an authority vouches for too.
+        if (m_trust->isPinned() && m_trust->check(server, m_serverFingerprint) != ServerTrust::Verdict::Trusted)
+            throw UntrustedServer(m_trust->changedMessage(server, m_serverFingerprint));
+        // Trusted by its fingerprint (first seen, or pinned): the store keeps it from now on.
+        if (!presented.isEmpty())
+            m_trust->record(server, m_serverFingerprint);
+    } catch (const DataError &) {
+        m_socket.reset();
+        throw;
+    }
     return Opened::Ready;
 }
 
@@ -98,6 +106,7 @@ void RemoteClient::connectToServer(const QString &host, quint16 port)
     if (openLink(host, port) == Opened::AskFirstUse) {
         const QString server = QStringLiteral("%1:%2").arg(host).arg(port);
         const QString fingerprint = m_serverFingerprint;
+        m_serverFingerprint.clear();
         if (!m_trust->confirmFirstUse(server, fingerprint))
             throw UntrustedServer(QStringLiteral("没有信任服务器 %1 的证书，未连接").arg(server));
         m_trust->record(server, fingerprint);

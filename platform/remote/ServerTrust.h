@@ -34,6 +34,7 @@ public:
     // A fingerprint given on the command line: only a server showing it is trusted, and it
     // replaces what the store knew of that server. Empty: none pinned.
     void pin(const QString &fingerprint) { m_pinned = fingerprint; }
+    bool isPinned() const { return !m_pinned.isEmpty(); }
 
     enum class Verdict { Trusted, Unknown, Changed };
     Verdict check(const QString &server, const QString &fingerprint) const;

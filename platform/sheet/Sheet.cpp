@@ -96,11 +96,12 @@ void Sheet::setValue(int row, int column, const QVariant &value)
 
 void Sheet::clear(int row, int column)
 {
-    if (Row *r = row >= 1 && row <= m_rows.size() ? &m_rows[row - 1] : nullptr) {
-        auto it = r->cells.find(column);
-        if (it != r->cells.end())
-            it->value = QVariant();
-    }
+    if (row < 1 || row > m_rows.size())
+        return;
+    QMap<int, Cell> &cells = m_rows[row - 1].cells;
+    auto it = cells.find(column);
+    if (it != cells.end())
+        it->value = QVariant();
 }
 
 CellStyle &Sheet::styleAt(int row, int column)

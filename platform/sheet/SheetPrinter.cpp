@@ -3,6 +3,7 @@
 #include "platform/print/PreviewService.h"
 #include "platform/sheet/Sheet.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -14,18 +15,12 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr double kMillimetresPerCentimetre = 10;
-// A column of w characters is w * 7 + 5 pixels wide on a 96 dpi screen.
-constexpr double kPixelsPerCharacter = 7;
+// A column has 5 pixels of a 96 dpi screen besides its characters.
 constexpr double kColumnPaddingPixels = 5;
 constexpr double kPointsPerPixel = 0.75;
 constexpr double kTextPaddingPoints = 2;
 constexpr double kDefaultFontSize = 11;
 const char *const kDefaultFontName = "宋体";
-
-double columnPoints(double characters)
-{
-    return characters <= 0 ? 0 : (characters * kPixelsPerCharacter + kColumnPaddingPixels) * kPointsPerPixel;
-}
 
 bool isNumber(const QVariant &value)
 {
@@ -36,12 +31,6 @@ bool isNumber(const QVariant &value)
 
 SheetPrinter::SheetPrinter(const Sheet &sheet) : m_sheet(sheet)
 {
-    double left = 0;
-    for (int column = 1; column <= sheet.columnCount(); ++column) {
-        const double width = columnPoints(sheet.columnWidth(column));
-        m_columns.append({left, width});
-        left += width;
-    }
     double top = 0;
     for (int row = 1; row <= sheet.rowCount(); ++row) {
         const double height = sheet.rowHeight(row);
@@ -50,14 +39,37 @@ SheetPrinter::SheetPrinter(const Sheet &sheet) : m_sheet(sheet)
     }
 }
 
+QFont SheetPrinter::cellFont(const CellStyle &style, const QPaintDevice &device)
+{
+    QFont font(style.fontName.isEmpty() ? QString::fromUtf8(kDefaultFontName) : style.fontName);
+    // The painter's scale turns sheet points into device pixels, so the font is sized for a
+    // device of 72 dots per inch: one device pixel of its metrics is one sheet point.
+    font.setPointSizeF((style.fontSize > 0 ? style.fontSize : kDefaultFontSize) * kPointsPerInch / device.logicalDpiY());
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return font;
+}
+
 int SheetPrinter::layout(QPrinter &printer)
 {
+    // Column widths count characters of the default font: a character is as wide as a digit
+    // of the printing font, and a column has a little padding besides.
+    const double digit = QFontMetricsF(cellFont(CellStyle(), printer), &printer).horizontalAdvance(QLatin1Char('0'));
+    m_columns.clear();
+    double left = 0;
+    for (int column = 1; column <= m_sheet.columnCount(); ++column) {
+        const double characters = m_sheet.columnWidth(column);
+        const double width = characters <= 0 ? 0 : characters * digit + kColumnPaddingPixels * kPointsPerPixel;
+        m_columns.append({left, width});
+        left += width;
+    }
+
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double pixelsPerPoint = printer.resolution() / kPointsPerInch;
-    const double sheetWidth = m_columns.isEmpty() ? 0 : m_columns.last().start + m_columns.last().size;
     m_scale = pixelsPerPoint;
-    if (sheetWidth * pixelsPerPoint > page.width())
-        m_scale = page.width() / sheetWidth;
+    if (left * pixelsPerPoint > page.width())
+        m_scale = page.width() / left;
+    m_pageWidth = page.width() / m_scale;
     const double pageHeight = page.height() / m_scale;   // in sheet points
 
     m_pageFirstRows = {1};
@@ -114,20 +126,16 @@ void SheetPrinter::paintCell(QPainter &painter, int row, int column, int lastPag
     }
     // A left-aligned text of a single cell runs on over empty cells to its right.
     if (!merged && (align & Qt::AlignLeft)) {
-        for (int next = column + 1; next <= int(m_columns.size()); ++next) {
+        int next = column + 1;
+        for (; next <= int(m_columns.size()); ++next) {
             if (!m_sheet.displayText(row, next).isEmpty() || m_sheet.mergeAt(row, next))
                 break;
             rect.setRight(m_columns[next - 1].start + m_columns[next - 1].size);
         }
+        if (next > int(m_columns.size()))   // the last column's text may use the rest of the page
+            rect.setRight(std::max(rect.right(), m_pageWidth));
     }
-    QFont font(style.fontName.isEmpty() ? QString::fromUtf8(kDefaultFontName) : style.fontName);
-    // The painter's scale turns sheet points into device pixels, so the font is sized for a
-    // device of 72 dots per inch.
-    font.setPointSizeF((style.fontSize > 0 ? style.fontSize : kDefaultFontSize) * kPointsPerInch
-                       / painter.device()->logicalDpiY());
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    painter.setFont(font);
+    painter.setFont(cellFont(style, *painter.device()));
     painter.setPen(Qt::black);
     painter.save();
     // Rows of a merge on the next page are not painted here.
@@ -148,13 +156,10 @@ void SheetPrinter::paintPage(QPainter &painter, int page) const
     painter.translate(0, -m_rows[firstRow - 1].start);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 1; column <= int(m_columns.size()); ++column) {
-            // A merge is painted once, from its first cell (or from the page's first row when
-            // it began on the page before).
+            // A merge is painted once, from its first cell, on the page where it begins.
             if (const std::optional<CellRange> merged = m_sheet.mergeAt(row, column)) {
-                const int startRow = std::max(merged->firstRow, firstRow);
-                if (row != startRow || column != merged->firstColumn)
-                    continue;
-                paintCell(painter, merged->firstRow, merged->firstColumn, lastRow);
+                if (row == merged->firstRow && column == merged->firstColumn)
+                    paintCell(painter, row, column, lastRow);
                 continue;
             }
             paintCell(painter, row, column, lastRow);

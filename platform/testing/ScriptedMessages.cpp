@@ -27,6 +27,13 @@ QStringList ScriptedMessages::texts() const
 MessageButton ScriptedMessages::show(QWidget *, const widgets::MessageRequest &request)
 {
     m_shown.append({request.title, request.text, request.icon, request.buttons});
+    for (qsizetype i = 0; i < m_before.size(); ++i) {
+        if (m_before[i].first == request.text) {
+            const std::function<void()> meanwhile = m_before.takeAt(i).second;
+            meanwhile();
+            break;
+        }
+    }
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     for (MessageButton negative : {MessageButton::Cancel, MessageButton::No, MessageButton::Ok}) {

@@ -72,6 +72,11 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}
+
 bool DateEdit::onDropDownButton(const QPoint &pos) const
 {
     QStyleOptionComboBox option;

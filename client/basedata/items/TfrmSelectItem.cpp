@@ -144,7 +144,7 @@ TfrmSelectItem::TfrmSelectItem(QWidget *parent)
 
 void TfrmSelectItem::FormShow()
 {
-    m_serverDate = Data().service().call(remote::Module::Datas, QStringLiteral("GetServerDate"), {}).toString();
+    m_serverDate = Data().serverDate();
     const bool editable = mayEditItems();
     btnNew->setEnabled(editable);
     btnModify->setEnabled(editable);

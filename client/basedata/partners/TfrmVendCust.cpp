@@ -42,6 +42,7 @@ const PartnerKind &supplierKind()
                                   QStringLiteral("Gys"),
                                   QStringLiteral("GYS"),
                                   QStringLiteral("PUR"),
+                                  &sql::deleteUnusedSupplier,
                                   QStringLiteral("【供应商简称】"),
                                   &sql::suppliersInUse,
                                   columns({{"BH", "编号"}, {"MC", "简称"}, {"QC", "全称"}, {"LXR", "联系人"}, {"DH", "电话"},
@@ -56,6 +57,7 @@ const PartnerKind &customerKind()
                                   QStringLiteral("Kh"),
                                   QStringLiteral("KH"),
                                   QStringLiteral("Cust"),
+                                  &sql::deleteUnusedCustomer,
                                   QStringLiteral("【客户简称】"),
                                   &sql::customersInUse,
                                   columns({{"BH", "编号"}, {"MC", "简称"}, {"QC", "全称"}, {"aDQMC", "所属地区"},
@@ -75,20 +77,13 @@ PartnerList::PartnerList(const PartnerKind &kind, QWidget *parent)
     for (const auto &[field, title] : kind.columns)
         columns.append({field, title});
     setGridColumns(columns);
+    setGuardedDelete(kind.referenceCode, *kind.deleteUnused);
 }
 
 void PartnerList::OpenDataSet()
 {
     ListDataSet->setCommandText((*m_kind.list)());
     TfrmComLbzl::OpenDataSet();
-}
-
-void PartnerList::aDelExecute()
-{
-    if (ListDataSet && aDel->isEnabled() && !ListDataSet->isEmpty()
-        && CheckDataReferenced(Data(), m_kind.referenceCode, ListDataSet->fieldByName(QStringLiteral("ID"))->asString()))
-        return;
-    TfrmComLbzl::aDelExecute();
 }
 
 void PartnerList::GetSearchModalValue()

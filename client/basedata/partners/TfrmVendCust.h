@@ -17,6 +17,7 @@ struct PartnerKind
     QString dataSet;          // the data module's dataset
     QString table;
     QString referenceCode;    // CheckDataReferenced before a delete
+    const sql::Statement<qint64> *deleteUnused;   // the delete that keeps a row in use
     QString duplicateLabel;   // a new row's short name (MC) must be new
     const sql::Statement<> *list;
     QList<QPair<QString, QString>> columns;   // field and title
@@ -28,7 +29,8 @@ const PartnerKind &customerKind();
 
 // The list of the suppliers or customers in use. Documents use it as a picker:
 // SetSelectMode(true), then Selected, PickedKey (the ID) and PickedName (the short name MC).
-// A supplier or customer that documents name cannot be deleted.
+// A supplier or customer that documents name cannot be deleted, also when a document naming
+// it is saved between the check and the delete.
 class PartnerList : public TfrmComLbzl
 {
     Q_OBJECT
@@ -37,7 +39,6 @@ public:
     PartnerList(const PartnerKind &kind, QWidget *parent);
 
     void OpenDataSet() override;
-    void aDelExecute() override;
     void GetSearchModalValue() override;
 
 private:

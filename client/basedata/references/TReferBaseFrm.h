@@ -55,7 +55,12 @@ protected:
 //   dialog.SetTargetLineTable("CGTH");
 //   dialog.TargetLineDataSet = form->MxDataSet();
 //   dialog.exec();
-// The three tables must be one of the sources of sql::ReferenceSource.
+// The three tables must be one of the sources of sql::ReferenceSource. The target needs the
+// fields aBH, SL, DJ, SRCNO and SRCSEQ; a copied line gets its item code first, so that the
+// document's own item-code handling fills the item before quantity and price are written. A
+// new target line nobody typed an item into is dropped first; the last copied line stays in
+// insertion for the document window to complete. Audited means every audit level is done
+// (uFlag = CompanyInfo.fAuditNum).
 class TReferBaseFrm : public TFrmRoot
 {
     Q_OBJECT
@@ -70,9 +75,6 @@ public:
     void SetSourceHeaderTable(const QString &table);
     void SetSourceLineTable(const QString &table) { m_sourceLines = table; }
     void SetTargetLineTable(const QString &table) { m_targetLines = table; }
-    QString SourceHeaderTable() const { return m_sourceHeader; }
-    QString SourceLineTable() const { return m_sourceLines; }
-    QString TargetLineTable() const { return m_targetLines; }
     // The partner box: the ID list "(7)" ("(0)": every partner) and the names it shows.
     void setPartner(const QString &idList, const QString &names);
 

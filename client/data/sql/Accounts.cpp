@@ -4,22 +4,6 @@
 
 namespace lm::client::sql {
 
-namespace {
-
-// " and not exists (select 1 from T where C = id)" for every use.
-template <size_t N>
-QString unused(const std::array<std::pair<const char *, const char *>, N> &uses, qint64 id)
-{
-    QString condition;
-    for (const auto &[table, column] : uses)
-        condition += QStringLiteral(" and not exists (select 1 from %1 where %2 = %3)")
-                         .arg(QLatin1String(table), QLatin1String(column))
-                         .arg(id);
-    return condition;
-}
-
-} // namespace
-
 const Statement<> moneyAccountList{
     {.name = "帐户资料列表", .provider = "pZh"},
     [] {
@@ -37,7 +21,7 @@ const Statement<> incomeExpenseCategoryList{
 const Statement<qint64> deleteUnusedMoneyAccount{
     {.name = "删除未使用的帐户", .use = Use::Execute},
     [](qint64 id) {
-        return QStringLiteral("delete from ZH where ID = ") + QString::number(id) + unused(kMoneyAccountUses, id);
+        return QStringLiteral("delete from ZH where ID = ") + QString::number(id) + unusedCondition(kMoneyAccountUses, id);
     },
     {9999}};
 
@@ -45,7 +29,7 @@ const Statement<qint64> deleteUnusedIncomeExpenseCategory{
     {.name = "删除未使用的收支类别", .use = Use::Execute},
     [](qint64 id) {
         return QStringLiteral("delete from SRZCLB where ID = ") + QString::number(id)
-               + unused(kIncomeExpenseCategoryUses, id);
+               + unusedCondition(kIncomeExpenseCategoryUses, id);
     },
     {9999}};
 

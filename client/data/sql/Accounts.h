@@ -1,9 +1,7 @@
 #pragma once
 
 #include "client/data/sql/Statement.h"
-
-#include <array>
-#include <utility>
+#include "client/data/sql/Uses.h"
 
 // The statements of the money-account, payment-method and income/expense-category catalogues
 // and of the bank deposits and withdrawals between accounts. Typed text reaches them quoted.

@@ -51,6 +51,20 @@ const Statement<> customersInUse{
                               "from KH K left join DQ D on K.DQID = D.ID where K.ZT = 0 order by K.BH");
     }};
 
+const Statement<qint64> deleteUnusedSupplier{
+    {.name = "删除未使用的供应商", .use = Use::Execute},
+    [](qint64 id) {
+        return QStringLiteral("delete from GYS where ID = ") + QString::number(id) + unusedCondition(kSupplierUses, id);
+    },
+    {9999}};
+
+const Statement<qint64> deleteUnusedCustomer{
+    {.name = "删除未使用的客户", .use = Use::Execute},
+    [](qint64 id) {
+        return QStringLiteral("delete from KH where ID = ") + QString::number(id) + unusedCondition(kCustomerUses, id);
+    },
+    {9999}};
+
 const Statement<QString, qint64> partnerBalance{
     {.name = "往来单位余额"},
     [](const QString &table, qint64 id) {

@@ -2,6 +2,7 @@
 
 #include "client/data/SqlText.h"
 #include "client/data/sql/Accounts.h"
+#include "client/data/sql/Partners.h"
 
 namespace lm::client::sql {
 
@@ -13,18 +14,6 @@ QString counts(std::initializer_list<const char *> each, const QString &value)
     QStringList parts;
     for (const char *count : each)
         parts.append(QString::fromLatin1(count) + value);
-    return parts.join(QStringLiteral(" union "));
-}
-
-// One count per (table, column) use of the ID.
-template <size_t N>
-QString countsOfUses(const std::array<std::pair<const char *, const char *>, N> &uses, qint64 id)
-{
-    QStringList parts;
-    for (const auto &[table, column] : uses)
-        parts.append(QStringLiteral(" select count(*) from %1 where %2 = %3")
-                         .arg(QLatin1String(table), QLatin1String(column))
-                         .arg(id));
     return parts.join(QStringLiteral(" union "));
 }
 
@@ -46,10 +35,7 @@ const Statement<qint64> itemCategoryReferences{
 
 const Statement<qint64> customerReferences{
     {.name = "引用检查：客户"},
-    [](qint64 id) {
-        return counts({" select count(*) from XSKDZB where khid = ", " select count(*) from XSTHZB where khid = "},
-                      QString::number(id));
-    },
+    [](qint64 id) { return countsOfUses(kCustomerUses, id); },
     {1}};
 
 const Statement<qint64> warehouseReferences{
@@ -64,10 +50,7 @@ const Statement<qint64> warehouseReferences{
 
 const Statement<qint64> supplierReferences{
     {.name = "引用检查：供应商"},
-    [](qint64 id) {
-        return counts({" select count(*) from CGSHZB where gysid = ", " select count(*) from CGTHZB where gysid = "},
-                      QString::number(id));
-    },
+    [](qint64 id) { return countsOfUses(kSupplierUses, id); },
     {1}};
 
 const Statement<qint64> itemTypeReferences{

@@ -107,7 +107,7 @@ void CashVoucherForm::IniRecord()
 void CashVoucherForm::ZbOnNewRecord(ClientDataSet &dataSet)
 {
     TfrmComDj::ZbOnNewRecord(dataSet);
-    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(ServerDate());
+    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
     dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
     dataSet.fieldByName(QStringLiteral("DJBH"))->setAsString(NextNumber(m_setup.prefix, m_setup.lineTable));
 }

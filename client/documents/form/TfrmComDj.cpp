@@ -441,21 +441,36 @@ void TfrmComDj::applyColumnLayout()
         DBGrid1->setColumnHidden(column, !visible);
     }
     DBGrid1->resizeColumnsToContents();
-    // An amount cell holds 12 slots (up to 9,999,999,999.99) beside its other cells' text.
-    const int amountWidth = 12 * (DBGrid1->fontMetrics().horizontalAdvance(u'8') + 4) + 1;
+    // An amount cell holds 12 slots (up to 9,999,999,999.99) beside its other cells' text; a
+    // text column has room for half its size in Chinese characters (up to 12) before anything
+    // is typed.
+    const int digit = DBGrid1->fontMetrics().horizontalAdvance(u'8');
+    const int amountWidth = 12 * (digit + 4) + 1;
+    const int character = DBGrid1->fontMetrics().horizontalAdvance(u'汉');
+    bool lastWidthSet = false;
     for (int column = 0; column < model->columnCount(); ++column) {
-        const int fitted = std::max(DBGrid1->columnWidth(column) + 16, 60);
-        DBGrid1->setColumnWidth(column, DocumentGridDelegate::isAmount(model->fieldAt(column)) ? std::max(fitted, amountWidth)
-                                                                                               : fitted);
+        const Field *field = model->fieldAt(column);
+        int width = std::max(DBGrid1->columnWidth(column) + 16, 60);
+        if (DocumentGridDelegate::isAmount(field))
+            width = std::max(width, amountWidth);
+        else if (field->dataType() == FieldType::String)
+            width = std::max(width, std::min(field->size(), 24) * character / 2 + 16);
+        DBGrid1->setColumnWidth(column, width);
         const QString title = model->headerData(column, Qt::Horizontal).toString();
+        bool widthSet = false;
         for (const ColumnSetting &setting : std::as_const(m_columnSettings)) {
             if (setting.title != title)
                 continue;
             if (setting.width > 0)
                 DBGrid1->setColumnWidth(column, setting.width);
+            widthSet = setting.width > 0;
             DBGrid1->setColumnHidden(column, !setting.show);
         }
+        if (!DBGrid1->isColumnHidden(column))
+            lastWidthSet = widthSet;
     }
+    // The last column shown takes the rest of the grid's width unless the user gave it one.
+    DBGrid1->horizontalHeader()->setStretchLastSection(!lastWidthSet);
     applyColumnRules();
 }
 

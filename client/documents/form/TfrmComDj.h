@@ -70,7 +70,7 @@ struct DocumentData;
 //                            setCommandText(sql::...(ZbDataSet() ID))), then the base reopens
 //                            the lines, labels them from MxColumns and selects a column.
 //   ZbOnNewRecord(ds)        the base zeroes every numeric header field; then set defaults:
-//                            RQ = ServerDate(), CZY = the user name, CKID = DefaultWarehouse(),
+//                            RQ = Data().serverDate(), CZY = the user name, CKID = DefaultWarehouse(),
 //                            DJBH = NextNumber(prefix, counter key) (the number is taken on the
 //                            server at once; a cancelled document leaves a gap).
 //   MxOnNewRecord(ds)        the base zeroes numbers, sets SL 1 and the line number.
@@ -83,6 +83,8 @@ struct DocumentData;
 //   DBGrid1EditButtonClick(field)  a cell button; the base opens the item picker for aBH and
 //                            the price dialog for DJ.
 //   aReferExecute()          选择单据 (empty in the base); aSaveExecute() may be wrapped.
+//   SaveStatements()         statements the save writes in its own transaction after the
+//                            lines and header (a follow-up of line values elsewhere).
 // Every dataset hook has its virtual (ZbBeforePost, MxBeforePost, ...) and may be extended.
 //
 // Openers create the form, set FEditMode ("A" new, "M" modify the header row the opener
@@ -229,9 +231,7 @@ protected:
     // Places a labelled header control on Panel1 (grid row, column pair).
     void addHeaderField(int row, int column, const QString &label, QWidget *control, int columnSpan = 1);
 
-    // The server's date ("yyyy-mm-dd") and the next number for a prefix and counter key,
-    // dated by the header's RQ.
-    QString ServerDate() const;
+    // The next number for a prefix and counter key, dated by the header's RQ.
     QString NextNumber(const QString &prefix, const QString &counterKey) const;
     // The user's default warehouse (AppContext.DefaultWarehouseId) when the user's department
     // scope holds it (the warehouse list Ck, which the main window limits to the scope); 0

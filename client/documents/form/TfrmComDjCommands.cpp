@@ -54,11 +54,6 @@ QList<QPair<QString, QVariant>> dataValues(const ClientDataSet &dataSet)
 
 } // namespace
 
-QString TfrmComDj::ServerDate() const
-{
-    return Data().serverDate();
-}
-
 QString TfrmComDj::NextNumber(const QString &prefix, const QString &counterKey) const
 {
     return NextBillNo(prefix, m_zb->fieldByName(QStringLiteral("RQ"))->asString(), counterKey, Data().Tmp());

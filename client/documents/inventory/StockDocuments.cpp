@@ -12,13 +12,14 @@
 #include "platform/core/FloatFormat.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DbButtonEdit.h"
-#include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/WindowRegistry.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace lm::client {
@@ -139,7 +140,7 @@ void StockDocumentForm::IniRecord()
 void StockDocumentForm::ZbOnNewRecord(ClientDataSet &dataSet)
 {
     TfrmComDj::ZbOnNewRecord(dataSet);
-    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(ServerDate());
+    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
     if (m_setup.defaultWarehouse)
         dataSet.fieldByName(QStringLiteral("CKID"))->setAsInteger(DefaultWarehouse());
     dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
@@ -365,7 +366,7 @@ TFrmpd::TFrmpd(QWidget *parent)
     cbCK = warehouseBox(QStringLiteral("cbCK"), QStringLiteral("CKID"), QStringLiteral("aCKMC"));
     edtBZ = textEdit(QStringLiteral("edtBZ"), QStringLiteral("BZ"));
     addHeaderField(0, 0, QStringLiteral("盘点仓"), cbCK);
-    addHeaderField(0, 1, QStringLiteral("备    注"), edtBZ);
+    addHeaderField(1, 0, QStringLiteral("备    注"), edtBZ, 2);
     DBGrid1->setColumnReadOnly(QStringLiteral("F1"));
 }
 
@@ -405,7 +406,9 @@ void TfrmStockdb::FormShow()
 {
     StockDocumentForm::FormShow();
     // A plain transfer copies, exports and references nothing.
-    btnOperation->setVisible(false);
+    for (QAction *entry : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(entry) == btnOperation)
+            entry->setVisible(false);
 }
 
 void TfrmStockdb::ZbBeforePost(ClientDataSet &dataSet)

@@ -1,13 +1,12 @@
 #include "client/documents/purchase/PurchaseDocuments.h"
 
-#include "client/basedata/framework/TfrmComJbzl.h"
 #include "client/basedata/references/ReferDialogs.h"
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
 #include "client/data/sql/Documents.h"
 #include "client/data/sql/PurchaseDocuments.h"
-#include "client/data/ui/DataUiFunctions.h"
+#include "client/documents/form/DocumentFormTools.h"
 #include "client/reports/rpt/DrillDown.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DbButtonEdit.h"
@@ -16,13 +15,9 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/Messages.h"
-#include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QToolBar>
-
-#include <cmath>
 
 namespace lm::client {
 
@@ -30,128 +25,17 @@ namespace {
 
 const QString kNoSupplier = QStringLiteral("请先录入供应商资料。");
 
-bool named(const Field *field, const char *name)
-{
-    return field && field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-void editing(ClientDataSet &dataSet)
-{
-    if (!dataSet.isEditing())
-        dataSet.edit();
-}
-
-// An amount as typed: commas dropped, empty or not a number 0.
-double amountOf(const QString &text)
-{
-    return QString(text).remove(u',').trimmed().toDouble();
-}
-
-// Lets only the keys of an amount through (digits, "-", ".", backspace), with a beep for the
-// others; keys without text (arrows, Tab, Enter) pass.
-class NumericKeys : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text().isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Escape)
-            return false;
-        QChar typed = key->text().at(0);
-        NumericKeyFilter(typed);
-        return typed.isNull();
-    }
-};
-
-void numericOnly(widgets::DbEdit *edit)
-{
-    edit->installEventFilter(new NumericKeys(edit));
-}
-
-// A catalogue list opened as a picker (SetSelectMode); the picked row's key and name, or
-// nothing when the user closed it without picking.
-std::optional<std::pair<QString, QString>> pickFromList(QWidget *parent, const QString &windowClass)
-{
-    QWidget *window = widgets::WindowRegistry::instance().create(windowClass, parent);
-    auto *list = qobject_cast<TfrmComJbzl *>(window);
-    if (!list) {
-        delete window;
-        widgets::showMessage(QStringLiteral("该功能尚未提供，请等待以后的版本。"));
-        return std::nullopt;
-    }
-    list->SetSelectMode(true);
-    list->exec();
-    std::optional<std::pair<QString, QString>> picked;
-    if (list->Selected && !list->PickedKey.isEmpty())
-        picked = std::make_pair(list->PickedKey, list->PickedName);
-    delete list;
-    return picked;
-}
-
 // The supplier picked into a header: GYSID and the name aGYSMC.
 void pickSupplierInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header)
 {
     if (!edit->fieldLink()->canModify())
         return;
-    const auto picked = pickFromList(form, QStringLiteral("TfrmVendCust"));
+    const auto picked = pickFromCatalogue(form, QStringLiteral("TfrmVendCust"));
     if (!picked)
         return;
-    editing(header);
+    ensureEditing(header);
     header.fieldByName(QStringLiteral("GYSID"))->setAsString(picked->first);
     header.fieldByName(QStringLiteral("aGYSMC"))->setAsString(picked->second);
-}
-
-widgets::DbLookupCombo *lookupCombo(const char *name, const char *list, DataSource *header, const char *field,
-                                    widgets::DataControlKind kind = widgets::DataControlKind::LookupCombo)
-{
-    auto *combo = new widgets::DbLookupCombo(nullptr, kind);
-    combo->setObjectName(QLatin1String(name));
-    combo->bind(header, QLatin1String(field));
-    combo->setListSource(&Data().dataSource(QLatin1String(list)), QStringLiteral("ID"), QStringLiteral("MC"));
-    return combo;
-}
-
-template <typename Edit>
-Edit *boundEdit(const char *name, DataSource *header, const char *field)
-{
-    auto *edit = new Edit;
-    edit->setObjectName(QLatin1String(name));
-    edit->bind(header, QLatin1String(field));
-    return edit;
-}
-
-// The lookup lists as they are now: another window may have changed them.
-void reopen(std::initializer_list<const char *> lists)
-{
-    for (const char *list : lists) {
-        ClientDataSet &dataSet = Data().dataSet(QLatin1String(list));
-        if (dataSet.isActive())
-            dataSet.refresh();
-        else
-            dataSet.open();
-    }
-}
-
-// The name the list shows for a key, into a header display column.
-void showName(ClientDataSet &header, const char *column, const char *list, const Field *key)
-{
-    header.fieldByName(QLatin1String(column))
-        ->setAsString(Data().dataSet(QLatin1String(list)).lookup(QStringLiteral("ID"), key->value(), QStringLiteral("MC")).toString());
-}
-
-const QStringList kInvoiceTypes = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
-
-double taxRateOf(const QString &invoiceType)
-{
-    static const double rates[] = {0, 3, 17};
-    const qsizetype index = kInvoiceTypes.indexOf(invoiceType);
-    return index < 0 ? 0 : rates[index];
 }
 
 } // namespace
@@ -165,23 +49,23 @@ PurchaseGoodsForm::PurchaseGoodsForm(const Setup &setup, QWidget *parent)
     setObjectName(setup.objectName);
     setWindowTitle(setup.caption);
     DataSource *header = &Data().dataSource(setup.headerDataSet);
-    edtGYS = boundEdit<widgets::DbButtonEdit>("edtGYS", header, "aGYSMC");
-    edtYWY = boundEdit<widgets::DbButtonEdit>("edtYWY", header, "YWY");
-    cbCK = lookupCombo("cbCK", "Ck", header, "CKID", widgets::DataControlKind::GridLookup);
-    edtPH = boundEdit<widgets::DbEdit>("edtPH", header, "PH");
-    edtBZ = boundEdit<widgets::DbEdit>("edtBZ", header, "BZ");
-    cbSFKFS = lookupCombo("cbSFKFS", "Sfkfs", header, "SFKFSID");
-    cbZH = lookupCombo("cbZH", "Zh", header, "ZHID");
-    edtXFJE = boundEdit<widgets::DbEdit>("edtXFJE", header, "XFJE");
+    edtGYS = boundControl<widgets::DbButtonEdit>("edtGYS", header, "aGYSMC");
+    edtYWY = boundControl<widgets::DbButtonEdit>("edtYWY", header, "YWY");
+    cbCK = boundLookup("cbCK", "Ck", header, "CKID", widgets::DataControlKind::GridLookup);
+    edtPH = boundControl<widgets::DbEdit>("edtPH", header, "PH");
+    edtBZ = boundControl<widgets::DbEdit>("edtBZ", header, "BZ");
+    cbSFKFS = boundLookup("cbSFKFS", "Sfkfs", header, "SFKFSID");
+    cbZH = boundLookup("cbZH", "Zh", header, "ZHID");
+    edtXFJE = boundControl<widgets::DbEdit>("edtXFJE", header, "XFJE");
     cbFPLX = nullptr;
     edtFKQX = nullptr;
     addHeaderField(0, 0, QStringLiteral("供 应 商"), edtGYS);
     addHeaderField(0, 1, QStringLiteral("业务员"), edtYWY);
     addHeaderField(0, 2, setup.warehouseLabel, cbCK);
     if (setup.receipt) {
-        cbFPLX = boundEdit<widgets::DbComboBox>("cbFPLX", header, "aFPLX");
-        cbFPLX->addItems(kInvoiceTypes);
-        edtFKQX = boundEdit<widgets::DbEdit>("edtFKQX", header, "FKQX");
+        cbFPLX = boundControl<widgets::DbComboBox>("cbFPLX", header, "aFPLX");
+        cbFPLX->addItems(invoiceTypes());
+        edtFKQX = boundControl<widgets::DbEdit>("edtFKQX", header, "FKQX");
         addHeaderField(1, 0, QStringLiteral("发票类型"), cbFPLX);
         addHeaderField(1, 1, QStringLiteral("发票号码"), edtPH);
         addHeaderField(1, 2, QStringLiteral("付款期限"), edtFKQX);
@@ -192,7 +76,7 @@ PurchaseGoodsForm::PurchaseGoodsForm(const Setup &setup, QWidget *parent)
     addHeaderField(2, 1, QStringLiteral("付款账户"), cbZH);
     addHeaderField(2, 2, QStringLiteral("现付金额"), edtXFJE);
     addHeaderField(3, 0, QStringLiteral("摘    要"), edtBZ, 3);
-    numericOnly(edtXFJE);
+    acceptAmountKeysOnly(edtXFJE);
     on(edtXFJE, &QLineEdit::textEdited, [this](const QString &text) { enableSettlement(text); });
     on(edtGYS, &widgets::DbButtonEdit::buttonClicked, [this] { pickSupplier(); });
     on(edtYWY, &widgets::DbButtonEdit::buttonClicked, [this] { pickClerk(); });
@@ -200,7 +84,7 @@ PurchaseGoodsForm::PurchaseGoodsForm(const Setup &setup, QWidget *parent)
 
 void PurchaseGoodsForm::FormShow()
 {
-    reopen({"Ck", "Sfkfs", "Zh"});
+    refreshLists({"Ck", "Sfkfs", "Zh"});
     setDataSources(&Data().dataSource(m_setup.headerDataSet), &Data().dataSource(m_setup.lineDataSet));
     FObjectName = m_setup.rightsObject;
     strMxDetailTables = m_setup.lineTable;
@@ -242,7 +126,7 @@ void PurchaseGoodsForm::IniRecord()
 
 void PurchaseGoodsForm::enableSettlement(const QString &cashText)
 {
-    const bool cash = amountOf(cashText) != 0;
+    const bool cash = typedAmount(cashText) != 0;
     cbSFKFS->setEnabled(cash);
     cbZH->setEnabled(cash);
 }
@@ -250,12 +134,12 @@ void PurchaseGoodsForm::enableSettlement(const QString &cashText)
 void PurchaseGoodsForm::ZbOnNewRecord(ClientDataSet &dataSet)
 {
     TfrmComDj::ZbOnNewRecord(dataSet);
-    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(ServerDate());
+    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
     dataSet.fieldByName(QStringLiteral("CKID"))->setAsInteger(DefaultWarehouse());
     dataSet.fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(0);
     dataSet.fieldByName(QStringLiteral("ZHID"))->setAsInteger(0);
     if (m_setup.receipt) {
-        dataSet.fieldByName(QStringLiteral("aFPLX"))->setAsString(kInvoiceTypes.first());
+        dataSet.fieldByName(QStringLiteral("aFPLX"))->setAsString(invoiceTypes().first());
         dataSet.fieldByName(QStringLiteral("FPLX"))->setAsInteger(1);
     }
     dataSet.fieldByName(QStringLiteral("YWY"))->setAsString(QString());
@@ -265,7 +149,7 @@ void PurchaseGoodsForm::ZbOnNewRecord(ClientDataSet &dataSet)
 
 double PurchaseGoodsForm::invoiceTaxRate() const
 {
-    return taxRateOf(ZbDataSet()->fieldByName(QStringLiteral("aFPLX"))->asString());
+    return invoiceTypeTaxRate(ZbDataSet()->fieldByName(QStringLiteral("aFPLX"))->asString());
 }
 
 void PurchaseGoodsForm::sZbDataChange(Field *field)
@@ -273,14 +157,14 @@ void PurchaseGoodsForm::sZbDataChange(Field *field)
     ClientDataSet &header = *ZbDataSet();
     if (!field || !header.isEditing())
         return;
-    if (named(field, "CKID")) {
-        showName(header, "aCKMC", "Ck", field);
-    } else if (named(field, "ZHID")) {
-        showName(header, "aZHMC", "Zh", field);
-    } else if (named(field, "SFKFSID")) {
-        showName(header, "aSFKFSMC", "Sfkfs", field);
-    } else if (m_setup.receipt && named(field, "aFPLX")) {
-        const qsizetype index = kInvoiceTypes.indexOf(field->asString());
+    if (isField(field, "CKID")) {
+        showListName(header, "aCKMC", "Ck", field);
+    } else if (isField(field, "ZHID")) {
+        showListName(header, "aZHMC", "Zh", field);
+    } else if (isField(field, "SFKFSID")) {
+        showListName(header, "aSFKFSMC", "Sfkfs", field);
+    } else if (m_setup.receipt && isField(field, "aFPLX")) {
+        const qsizetype index = invoiceTypes().indexOf(field->asString());
         if (index < 0)
             return;
         header.fieldByName(QStringLiteral("FPLX"))->setAsInteger(int(index) + 1);
@@ -288,7 +172,7 @@ void PurchaseGoodsForm::sZbDataChange(Field *field)
         ClientDataSet &lines = *MxDataSet();
         if (!lines.isActive() || lines.isEmpty())
             return;
-        const double rate = taxRateOf(field->asString());
+        const double rate = invoiceTypeTaxRate(field->asString());
         lines.checkBrowseMode();
         const Bookmark current = lines.bookmark();
         for (lines.first(); !lines.eof(); lines.next()) {
@@ -312,7 +196,7 @@ void PurchaseGoodsForm::MxOnNewRecord(ClientDataSet &dataSet)
 void PurchaseGoodsForm::sMxDataChange(Field *field)
 {
     ClientDataSet &lines = *MxDataSet();
-    if (!named(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
+    if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
     QVariant id, name, unit, model, price;
     {
@@ -343,10 +227,10 @@ void PurchaseGoodsForm::aSaveExecute()
 {
     ClientDataSet &header = *ZbDataSet();
     if (!header.isEmpty() || header.isInserting()) {
-        if (amountOf(edtXFJE->text()) == 0) {
+        if (typedAmount(edtXFJE->text()) == 0) {
             if (header.fieldByName(QStringLiteral("SFKFSID"))->asInteger() != 0
                 || header.fieldByName(QStringLiteral("ZHID"))->asInteger() != 0) {
-                editing(header);
+                ensureEditing(header);
                 header.fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(0);
                 header.fieldByName(QStringLiteral("ZHID"))->setAsInteger(0);
             }
@@ -370,10 +254,10 @@ void PurchaseGoodsForm::pickClerk()
 {
     if (!edtYWY->fieldLink()->canModify())
         return;
-    const auto picked = pickFromList(this, QStringLiteral("TfrmEemployee"));
+    const auto picked = pickFromCatalogue(this, QStringLiteral("TfrmEemployee"));
     if (!picked)
         return;
-    editing(*ZbDataSet());
+    ensureEditing(*ZbDataSet());
     ZbDataSet()->fieldByName(QStringLiteral("YWY"))->setAsString(picked->first);
 }
 
@@ -438,13 +322,13 @@ TfrmCgfk::TfrmCgfk(QWidget *parent)
     setObjectName(QStringLiteral("frmCgfk"));
     setWindowTitle(QStringLiteral("采购付款单"));
     DataSource *header = &Data().dataSource(QStringLiteral("Cgfkzb"));
-    edtGYS = boundEdit<widgets::DbButtonEdit>("edtGYS", header, "aGYSMC");
-    cbSFKFS = lookupCombo("cbSFKFS", "Sfkfs", header, "SFKFSID");
-    cbZH = lookupCombo("cbZH", "Zh", header, "ZHID");
-    edtYFJE = boundEdit<widgets::DbEdit>("edtYFJE", header, "YFJE");
-    edtFKJE = boundEdit<widgets::DbEdit>("edtFKJE", header, "FKJE");
-    edtZK = boundEdit<widgets::DbEdit>("edtZK", header, "ZK");
-    edtZKJE = boundEdit<widgets::DbEdit>("edtZKJE", header, "ZKJE");
+    edtGYS = boundControl<widgets::DbButtonEdit>("edtGYS", header, "aGYSMC");
+    cbSFKFS = boundLookup("cbSFKFS", "Sfkfs", header, "SFKFSID");
+    cbZH = boundLookup("cbZH", "Zh", header, "ZHID");
+    edtYFJE = boundControl<widgets::DbEdit>("edtYFJE", header, "YFJE");
+    edtFKJE = boundControl<widgets::DbEdit>("edtFKJE", header, "FKJE");
+    edtZK = boundControl<widgets::DbEdit>("edtZK", header, "ZK");
+    edtZKJE = boundControl<widgets::DbEdit>("edtZKJE", header, "ZKJE");
     addHeaderField(0, 0, QStringLiteral("供应商"), edtGYS);
     addHeaderField(0, 1, QStringLiteral("结算方式"), cbSFKFS);
     addHeaderField(0, 2, QStringLiteral("付款账户"), cbZH);
@@ -456,7 +340,7 @@ TfrmCgfk::TfrmCgfk(QWidget *parent)
         {edtYFJE, QStringLiteral("YFJE")}, {edtFKJE, QStringLiteral("FKJE")}, {edtZK, QStringLiteral("ZK")},
         {edtZKJE, QStringLiteral("ZKJE")}};
     for (const auto &[edit, fieldName] : amounts) {
-        numericOnly(edit);
+        acceptAmountKeysOnly(edit);
         on(edit, &QLineEdit::editingFinished, [this, name = fieldName] { amountLeft(name); });
     }
     on(edtGYS, &widgets::DbButtonEdit::buttonClicked, [this] { pickSupplierInto(this, edtGYS, *ZbDataSet()); });
@@ -482,7 +366,7 @@ TfrmCgfk::TfrmCgfk(QWidget *parent)
 
 void TfrmCgfk::FormShow()
 {
-    reopen({"Sfkfs", "Zh"});
+    refreshLists({"Sfkfs", "Zh"});
     setDataSources(&Data().dataSource(QStringLiteral("Cgfkzb")), &Data().dataSource(QStringLiteral("Cgfk")));
     FObjectName = QStringLiteral("mnuCgfk");
     strMxDetailTables = QStringLiteral("CGFK");
@@ -504,7 +388,7 @@ void TfrmCgfk::FormShow()
     for (const char *column : {"SRCBillNo", "SRCRQ", "JE", "YFJE", "aWFJE"})
         DBGrid1->setColumnReadOnly(QLatin1String(column));
     TfrmComDj::FormShow();
-    aZdfk->setEnabled(aAudit->isEnabled() || FEditMode != QLatin1String("V"));
+    aZdfk->setEnabled(aAudit->isEnabled());
 }
 
 void TfrmCgfk::IniRecord()
@@ -518,7 +402,7 @@ void TfrmCgfk::IniRecord()
 void TfrmCgfk::ZbOnNewRecord(ClientDataSet &dataSet)
 {
     TfrmComDj::ZbOnNewRecord(dataSet);
-    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(ServerDate());
+    dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
     dataSet.fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(0);
     dataSet.fieldByName(QStringLiteral("ZHID"))->setAsInteger(0);
     dataSet.fieldByName(QStringLiteral("ZK"))->setAsInteger(100);
@@ -537,52 +421,12 @@ void TfrmCgfk::amountLeft(const QString &fieldName)
     for (widgets::DbEdit *edit : {edtYFJE, edtFKJE, edtZK, edtZKJE})
         if (edit->fieldLink()->dataField() == fieldName && edit->isModified())
             edit->fieldLink()->write();
-    editing(header);
-    Field *settle = header.fieldByName(QStringLiteral("YFJE"));
-    Field *paid = header.fieldByName(QStringLiteral("FKJE"));
-    Field *rate = header.fieldByName(QStringLiteral("ZK"));
-    Field *discount = header.fieldByName(QStringLiteral("ZKJE"));
-    const auto cents = [](double value) { return QString::asprintf("%.2f", value).toDouble(); };
-    const auto rateFromPaid = [&] {
-        if (settle->asFloat() != 0 && paid->asFloat() / settle->asFloat() * 100 != 0)
-            rate->setAsFloat(QString::asprintf("%.4f", paid->asFloat() / settle->asFloat() * 100).toDouble());
-    };
-    if (fieldName == QLatin1String("YFJE")) {
-        paid->setAsFloat(cents(rate->asFloat() * settle->asFloat() / 100));
-        discount->setAsFloat(settle->asFloat() - paid->asFloat());
-    } else if (fieldName == QLatin1String("FKJE")) {
-        discount->setAsFloat(settle->asFloat() - paid->asFloat());
-        rateFromPaid();
-    } else if (fieldName == QLatin1String("ZK")) {
-        const double value = cents(settle->asFloat() * rate->asFloat() / 100);
-        paid->setAsFloat(std::trunc(value * 100 + 0.5000001) / 100);
-        discount->setAsFloat(settle->asFloat() - paid->asFloat());
-    } else if (fieldName == QLatin1String("ZKJE")) {
-        paid->setAsFloat(settle->asFloat() - discount->asFloat());
-        rateFromPaid();
-    }
+    applySettlementRule(header, fieldName);
 }
 
 void TfrmCgfk::aZdfkExecute()
 {
-    ClientDataSet &lines = *MxDataSet();
-    if (lines.isReadOnly() || !lines.isActive() || lines.isEmpty())
-        return;
-    double rest = amountOf(edtYFJE->text());
-    for (lines.first(); !lines.eof(); lines.next()) {
-        lines.edit();
-        const double unpaid = lines.fieldByName(QStringLiteral("aWFJE"))->asFloat();
-        Field *payment = lines.fieldByName(QStringLiteral("FKJE"));
-        if (unpaid > rest) {
-            payment->setAsFloat(rest);
-            rest = 0;
-        } else {
-            payment->setAsFloat(unpaid);
-            rest -= unpaid;
-        }
-        lines.post();
-    }
-    lines.first();
+    distributeSettlement(*MxDataSet(), typedAmount(edtYFJE->text()), QStringLiteral("aWFJE"));
 }
 
 void TfrmCgfk::aSaveExecute()
@@ -597,7 +441,7 @@ void TfrmCgfk::aSaveExecute()
             widgets::showMessage(QStringLiteral("付款账户不能为空！"));
             return;
         }
-        if (amountOf(edtYFJE->text()) == 0) {
+        if (typedAmount(edtYFJE->text()) == 0) {
             widgets::messageBox(QStringLiteral("结算金额不能为零!"), QStringLiteral("录入错误"), widgets::MessageIcon::Warning);
             edtYFJE->setFocus();
             return;

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,6 +125,8 @@ TextSectionEditor::TextSectionEditor(const QString &name, QWidget *parent)
     auto *insert = new QToolButton(this);
     insert->setText(QStringLiteral("增加系统资料"));
     insert->setPopupMode(QToolButton::InstantPopup);
+    insert->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    insert->setMinimumWidth(insert->fontMetrics().horizontalAdvance(insert->text()) + 28);
     auto *placeholders = new QMenu(insert);
     for (const print::Placeholder &placeholder : standardPlaceholders()) {
         placeholders->addAction(placeholder.label, this, [this, label = placeholder.label] {
@@ -177,6 +180,18 @@ TextSectionEditor::TextSectionEditor(const QString &name, QWidget *parent)
     connect(m_textColor, &ColorButton::colorChosen, this,
             [this](const QColor &color) { applyFormat([&](QTextCharFormat &f) { f.setForeground(color); }); });
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &TextSectionEditor::showFormat);
+    // The editor shows the band's alignment as the paper will.
+    connect(m_alignment, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            showAlignment(id);
+    });
+}
+
+void TextSectionEditor::showAlignment(int id)
+{
+    QTextOption option = m_edit->document()->defaultTextOption();
+    option.setAlignment(id == 1 ? Qt::AlignHCenter : id == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    m_edit->document()->setDefaultTextOption(option);
 }
 
 void TextSectionEditor::applyFormat(const std::function<void(QTextCharFormat &)> &change)
@@ -216,8 +231,9 @@ void TextSectionEditor::setSection(const TextSection &section)
     print::readRtf(section.rtf, *m_edit->document());
     m_print->setChecked(section.print);
     m_background->setColor(section.background);
-    if (QAbstractButton *button = m_alignment->button(section.alignment))
-        button->setChecked(true);
+    const int alignment = std::clamp(section.alignment, 0, 2);
+    m_alignment->button(alignment)->setChecked(true);
+    showAlignment(alignment);
     m_frame->setCurrentIndex(std::clamp(section.frame, 0, 3));
     showFormat();
 }

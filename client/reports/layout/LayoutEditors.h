@@ -72,6 +72,7 @@ public:
 private:
     void applyFormat(const std::function<void(QTextCharFormat &)> &change);
     void showFormat();
+    void showAlignment(int id);
 
     QTextEdit *m_edit;
     QFontComboBox *m_fontName;

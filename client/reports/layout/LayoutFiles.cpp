@@ -40,8 +40,11 @@ QStringList LayoutFiles::names(const QString &window) const
     QStringList names;
     const QStringList files =
         QDir(m_reportDir).entryList({prefix + QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString &file : files)
-        names << file.mid(prefix.size(), file.size() - prefix.size() - 4);
+    for (const QString &file : files) {
+        const QString name = file.mid(prefix.size(), file.size() - prefix.size() - 4);
+        if (!name.isEmpty())
+            names << name;
+    }
     return names;
 }
 

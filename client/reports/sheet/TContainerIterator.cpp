@@ -181,13 +181,13 @@ void TContainerIterator::WriteHeader()
     const int R = TemplateHeadRows;
     const int n = std::max(int(m_columns.size()), 1);
     CurrentRow = R + 2;
-    insertRow(CurrentRow);
+    m_sheet.insertRow(CurrentRow);
     m_sheet.setText(CurrentRow, 1, Title);
     CurrentRow += 1;
-    insertRow(CurrentRow);
+    m_sheet.insertRow(CurrentRow);
     for (const TRow &row : std::as_const(HeadRows)) {
         CurrentRow += 1;
-        insertRow(CurrentRow);
+        m_sheet.insertRow(CurrentRow);
         for (int j = 0; j < row.size(); ++j) {
             const TCell &cell = row[j];
             if (cell.filler)
@@ -231,7 +231,7 @@ void TContainerIterator::WriteColumnTitles()
         }
     }
     for (int level = 0; level < TitleLevels; ++level)
-        insertRow(CurrentRow);
+        m_sheet.insertRow(CurrentRow);
     QString previous;
     for (int c = 1; c <= m_columns.size(); ++c) {
         QString title = m_columns[c - 1].title;
@@ -284,7 +284,7 @@ void TContainerIterator::WriteRows()
     const int n = int(m_columns.size());
     for (int line = 0; line < model->rowCount(); ++line) {
         CurrentRow += 1;
-        insertRow(CurrentRow);
+        m_sheet.insertRow(CurrentRow);
         for (int c = 1; c <= n; ++c) {
             const Column &column = m_columns[c - 1];
             const QModelIndex index = model->index(line, column.logical);
@@ -294,7 +294,7 @@ void TContainerIterator::WriteRows()
     }
     if (Grid->isFooterVisible()) {
         CurrentRow += 1;
-        insertRow(CurrentRow);
+        m_sheet.insertRow(CurrentRow);
         for (int c = 1; c <= n; ++c) {
             const Column &column = m_columns[c - 1];
             const QString text = Grid->footerText(column.fieldName);

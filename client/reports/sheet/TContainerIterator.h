@@ -93,7 +93,6 @@ private:
 
     void WriteColumnTitles();
     void WriteRows();
-    void insertRow(int row) { m_sheet.insertRow(row); }
     // The value a line or footer cell holds: numbers as numbers, a zero or "0" as nothing.
     QVariant cellValue(const Column &column, const QString &text, const QVariant &value) const;
 

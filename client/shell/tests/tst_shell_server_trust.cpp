@@ -51,7 +51,7 @@ private slots:
         const QString name = QStringLiteral("127.0.0.1:%1").arg(port);
         const QString first = server.fingerprint();
         const QString question = shell::firstUseQuestion(name, first);
-        QVERIFY(question.contains(first));
+        QVERIFY(question.contains(first.left(39) + QStringLiteral(":\n") + first.mid(40)));
 
         testing::ScriptedMessages messages;
         // Declined: not connected, nothing recorded.

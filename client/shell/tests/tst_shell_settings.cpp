@@ -14,6 +14,7 @@
 #include "server/engine/SqlEngine.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -74,6 +75,7 @@ private slots:
     void pageSetupShownOnlyWhenComplete();
     void browseChoosesTheTemplate();
     void menuOpensItModally();
+    void reportDesignKeptPerComputer();
 
 private:
     std::unique_ptr<shell::TSystemSetFrm> open();
@@ -428,6 +430,24 @@ void ShellSettingsTest::menuOpensItModally()
     QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QLatin1Char('\n'))));
     QVERIFY(modal);
     QCOMPARE(m_fixture->messages.texts(), QStringList());
+}
+
+// "报表打印格式设计" is off until ticked; it is kept in System/DefRpt.ini, section "Options".
+void ShellSettingsTest::reportDesignKeptPerComputer()
+{
+    const QString file = m_fixture->paths.systemDir() + QStringLiteral("/DefRpt.ini");
+    QFile::remove(file);
+    for (const bool on : {true, false}) {
+        const auto window = open();
+        auto *box = child<QCheckBox>(window.get(), "chkReportDesign");
+        QCOMPARE(box->text(), QStringLiteral("报表打印格式设计"));
+        QCOMPARE(box->isChecked(), !on);
+        box->click();
+        window->btnOk_New->click();
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+        const QSettings ini(file, QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Options/ReportDesign")).toString(), on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 }
 
 QTEST_MAIN(ShellSettingsTest)

@@ -200,6 +200,8 @@ private slots:
     void valueThatCannotBeWritten_data();
     void valueThatCannotBeWritten();
     void emptyDateIsNull();
+    void tabLeavesTheDate_data();
+    void tabLeavesTheDate();
     void comboListFilledOnDropDown_data();
     void comboListFilledOnDropDown();
     void lookupWritesKeyAndShowsText();
@@ -529,6 +531,27 @@ void DataControlsTest::emptyDateIsNull()
     w.ds.post();
     QCOMPARE(w.field("RQ")->asDate(), QDate(2024, 5, 20));
     QCOMPARE(w.field("RQ")->asString(), QStringLiteral("2024-05-20"));
+}
+
+// Tab leaves a date edit from any of its parts, as from any other field.
+void DataControlsTest::tabLeavesTheDate_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("Tab") << false << "ZT";
+    QTest::newRow("Shift+Tab") << true << "RQText";
+}
+
+void DataControlsTest::tabLeavesTheDate()
+{
+    QFETCH(bool, backwards);
+    QFETCH(QString, next);
+    Window w;
+    QVERIFY(w.showActive());
+    w.rq->setFocus();
+    w.rq->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(w.rq, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), w.control(next));
 }
 
 void DataControlsTest::comboListFilledOnDropDown_data()

@@ -44,8 +44,8 @@ TrafficRelay::TrafficRelay(quint16 serverPort)
 
 TrafficRelay::~TrafficRelay()
 {
-    // The relay and its sockets end in their own thread.
-    QMetaObject::invokeMethod(m_relay, [this] { delete m_relay; }, Qt::BlockingQueuedConnection);
+    // The relay and its sockets end in their own thread, at the latest as it finishes.
+    m_relay->deleteLater();
     m_thread.quit();
     m_thread.wait();
 }

@@ -214,6 +214,9 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(old) && run.err.contains(now) && run.err.contains(QStringLiteral("--fingerprint")),
                  qPrintable(run.err));
+        run = runProgram(lmsql, accounts + QStringList{QStringLiteral("--fingerprint"), QStringLiteral("12:34")},
+                         server.environment());
+        QCOMPARE(run.status, 2);
         run = runProgram(lmsql, accounts + QStringList{QStringLiteral("--fingerprint"), old}, server.environment());
         QCOMPARE(run.status, 1);
         run = runProgram(lmsql, accounts + QStringList{QStringLiteral("--fingerprint"), now.toLower()}, server.environment());
@@ -300,6 +303,10 @@ private slots:
         QCOMPARE(client->serverFingerprint(), server.fingerprint());
         QVERIFY(!asked);
         QVERIFY(!QFile::exists(store));
+        // A fingerprint pinned on the command line holds for it too.
+        const auto pinned = std::make_shared<ServerTrust>();
+        pinned->pin(QString(server.fingerprint()).replace(0, 1, server.fingerprint().startsWith(QLatin1Char('0')) ? "1" : "0"));
+        QVERIFY_THROWS_EXCEPTION(UntrustedServer, clientOf(server.port(), pinned, false, QStringLiteral("localhost")));
     }
 };
 

@@ -266,6 +266,46 @@ private slots:
         QVERIFY(serverUsage().contains(QStringLiteral("--statement-timeout <S>")));
     }
 
+    void transportOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("noTls");
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<bool>("fingerprint");
+        QTest::newRow("tls by default") << QStringList{"LmServer"} << true << false << QString() << false;
+        QTest::newRow("plain") << QStringList{"LmServer", "--no-tls"} << true << true << QString() << false;
+        QTest::newRow("site certificate")
+            << QStringList{"LmServer", "--tls-cert", "/etc/lm/s.crt", "--tls-key", "/etc/lm/s.key"} << true << false
+            << QStringLiteral("/etc/lm/s.crt") << false;
+        QTest::newRow("fingerprint") << QStringList{"LmServer", "--fingerprint"} << true << false << QString() << true;
+        QTest::newRow("certificate without key") << QStringList{"LmServer", "--tls-cert", "/etc/lm/s.crt"} << false
+                                                 << false << QString() << false;
+        QTest::newRow("key without certificate") << QStringList{"LmServer", "--tls-key", "/etc/lm/s.key"} << false
+                                                 << false << QString() << false;
+        QTest::newRow("plain with a certificate")
+            << QStringList{"LmServer", "--no-tls", "--tls-cert", "/etc/lm/s.crt", "--tls-key", "/etc/lm/s.key"} << false
+            << false << QString() << false;
+    }
+    void transportOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, accepted);
+        QFETCH(bool, noTls);
+        QFETCH(QString, certificate);
+        QFETCH(bool, fingerprint);
+        ServerOptions parsed;
+        QString error;
+        QCOMPARE(parseServerOptions(arguments, QString(), parsed, error), accepted);
+        QCOMPARE(error.isEmpty(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(parsed.noTls, noTls);
+        QCOMPARE(parsed.tlsCertificate, certificate);
+        QCOMPARE(parsed.tlsKey.isEmpty(), certificate.isEmpty());
+        QCOMPARE(parsed.printFingerprint, fingerprint);
+    }
+
     void registrationSwitchesEndAtOnce()
     {
         for (const char *sw : {"/regserver", "/UnRegServer", "-regserver"}) {

@@ -11,7 +11,6 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/testing/ModalDriver.h"
-#include "platform/testing/ScriptedMessages.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbComboBox.h"
@@ -96,26 +95,6 @@ void fill(QWidget *window, const QStringList &entries)
         }
     }
 }
-
-// Stands in for the message boxes and, when the delete is confirmed, first lets another
-// client do its work: what happens between the reference check and the delete.
-class ConfirmAfter : public testing::ScriptedMessages
-{
-public:
-    explicit ConfirmAfter(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile)) {}
-
-    widgets::MessageButton show(QWidget *parent, const widgets::MessageRequest &request) override
-    {
-        if (request.text == kConfirmDelete) {
-            m_meanwhile();
-            answer(MessageButton::Yes);
-        }
-        return ScriptedMessages::show(parent, request);
-    }
-
-private:
-    std::function<void()> m_meanwhile;
-};
 
 } // namespace
 
@@ -472,13 +451,12 @@ void AccountsWindowsTest::deleteRefusedWhenUsedMeanwhile()
     m_fixture->exec(QStringLiteral("insert into ZH (ID, MC, YHL) values (51, '临时帐户', 0)"));
     TfrmComJbzl *window = openList(QStringLiteral("TfrmArapZh"));
     QVERIFY(window->ListDataSet->locate(QStringLiteral("ID"), 51));
-    {
-        ConfirmAfter messages([this] {
-            m_fixture->exec(QStringLiteral("insert into FYKZZB (ID, DJBH, ZHID) values (901, 'KZ2024050002', 51)"));
-        });
-        window->aDel->trigger();
-        QCOMPARE(messages.texts(), (QStringList{kConfirmDelete, kReferenced}));
-    }
+    m_fixture->messages.before(kConfirmDelete, [this] {
+        m_fixture->exec(QStringLiteral("insert into FYKZZB (ID, DJBH, ZHID) values (901, 'KZ2024050002', 51)"));
+    });
+    m_fixture->messages.answer(MessageButton::Yes);
+    window->aDel->trigger();
+    QCOMPARE(texts(), (QStringList{kConfirmDelete, kReferenced}));
     QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from ZH where ID = 51")).toInt(), 1);
     QVERIFY(window->ListDataSet->locate(QStringLiteral("ID"), 51));
     QCOMPARE(window->ListDataSet->changeCount(), 0);

@@ -128,6 +128,8 @@ private slots:
     void partnerEditedToTakenName();
     void partnerDelete_data();
     void partnerDelete();
+    void partnerUsedMeanwhile_data();
+    void partnerUsedMeanwhile();
     void partnerPicker_data();
     void partnerPicker();
 
@@ -138,6 +140,8 @@ private:
     QString picture(const QString &name, const char *format);
     // Adds a photo row for the staff member straight on the server.
     void storePhoto(qint64 staffId, qint64 photoId);
+    // Removes the supplier or customer 50 and the documents naming it.
+    void removeTemporaryPartner();
 
     std::unique_ptr<ShellFixture> m_fixture;
     QTemporaryDir m_files;
@@ -698,40 +702,86 @@ void PartnerWindowsTest::partnerEditedToTakenName()
     window.close();
 }
 
-// A supplier on a purchase receipt and a customer on a sales issue stay; others go.
+// A supplier or customer named by any document header stays; an unused one goes.
 void PartnerWindowsTest::partnerDelete_data()
 {
     QTest::addColumn<bool>("customer");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("used");
-    QTest::newRow("supplier used") << false << "G01" << true;
-    QTest::newRow("supplier unused") << false << "G03" << false;
-    QTest::newRow("customer used") << true << "K01" << true;
-    QTest::newRow("customer unused") << true << "K02" << false;
+    QTest::addColumn<QString>("use");
+    const QString supplierUse = QStringLiteral("insert into %1 (ID, DJBH, GYSID) values (900, 'X', 50)");
+    const QString customerUse = QStringLiteral("insert into %1 (ID, DJBH, KHID) values (900, 'X', 50)");
+    for (const char *table : {"CGDDZB", "CGSHZB", "CGTHZB", "CGFKZB"})
+        QTest::newRow(table) << false << supplierUse.arg(QLatin1String(table));
+    QTest::newRow("supplier unused") << false << QString();
+    for (const char *table : {"XSDDZB", "XSKDZB", "XSTHZB", "XSSKZB"})
+        QTest::newRow(table) << true << customerUse.arg(QLatin1String(table));
+    QTest::newRow("customer unused") << true << QString();
 }
 
 void PartnerWindowsTest::partnerDelete()
 {
     QFETCH(bool, customer);
-    QFETCH(QString, code);
-    QFETCH(bool, used);
-    const QString rowCount =
-        QStringLiteral("select count(*) from %1 where BH = '%2'").arg(customer ? QStringLiteral("KH") : QStringLiteral("GYS"), code);
+    QFETCH(QString, use);
+    const QString table = customer ? QStringLiteral("KH") : QStringLiteral("GYS");
+    m_fixture->exec(QStringLiteral("insert into %1 (ID, BH, MC, ZT) values (50, 'P50', '待删单位', 0)").arg(table));
+    if (!use.isEmpty())
+        m_fixture->exec(use);
     std::unique_ptr<PartnerList> window(customer ? static_cast<PartnerList *>(new TfrmCust)
                                                  : static_cast<PartnerList *>(new TfrmVendCust));
     window->show();
-    QVERIFY(window->ListDataSet->locate(QStringLiteral("BH"), code));
+    QVERIFY(window->ListDataSet->locate(QStringLiteral("ID"), 50));
     m_fixture->messages.answer(MessageButton::Yes);
     window->aDel->trigger();
+    const bool used = !use.isEmpty();
     if (used) {
         QCOMPARE(texts(), QStringList{QStringLiteral("该数据已被引用,不能删除！")});
         QCOMPARE(m_fixture->messages.last().title, QStringLiteral("资料删除失败"));
     } else {
         QCOMPARE(texts(), QStringList{QStringLiteral("确定要删除此项资料吗?")});
     }
-    QCOMPARE(count(rowCount), used ? 1 : 0);
-    QCOMPARE(window->ListDataSet->locate(QStringLiteral("BH"), code), used);
+    QCOMPARE(count(QStringLiteral("select count(*) from %1 where ID = 50").arg(table)), used ? 1 : 0);
+    QCOMPARE(window->ListDataSet->locate(QStringLiteral("ID"), 50), used);
     window->close();
+    removeTemporaryPartner();
+}
+
+// A document saved by another client after the check found the supplier or customer unused,
+// before the user confirmed: the delete, checking again on the server, keeps the row.
+void PartnerWindowsTest::partnerUsedMeanwhile_data()
+{
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<QString>("use");
+    QTest::newRow("supplier") << false << "insert into CGSHZB (ID, DJBH, GYSID) values (900, 'X', 50)";
+    QTest::newRow("customer") << true << "insert into XSSKZB (ID, DJBH, KHID) values (900, 'X', 50)";
+}
+
+void PartnerWindowsTest::partnerUsedMeanwhile()
+{
+    QFETCH(bool, customer);
+    QFETCH(QString, use);
+    const QString table = customer ? QStringLiteral("KH") : QStringLiteral("GYS");
+    m_fixture->exec(QStringLiteral("insert into %1 (ID, BH, MC, ZT) values (50, 'P50', '待删单位', 0)").arg(table));
+    std::unique_ptr<PartnerList> window(customer ? static_cast<PartnerList *>(new TfrmCust)
+                                                 : static_cast<PartnerList *>(new TfrmVendCust));
+    window->show();
+    QVERIFY(window->ListDataSet->locate(QStringLiteral("ID"), 50));
+    const QString confirm = QStringLiteral("确定要删除此项资料吗?");
+    m_fixture->messages.before(confirm, [&] { m_fixture->exec(use); });
+    m_fixture->messages.answer(MessageButton::Yes);
+    window->aDel->trigger();
+    QCOMPARE(texts(), (QStringList{confirm, QStringLiteral("该数据已被引用,不能删除！")}));
+    QCOMPARE(count(QStringLiteral("select count(*) from %1 where ID = 50").arg(table)), 1);
+    QVERIFY(window->ListDataSet->locate(QStringLiteral("ID"), 50));
+    QCOMPARE(window->ListDataSet->changeCount(), 0);
+    window->close();
+    removeTemporaryPartner();
+}
+
+void PartnerWindowsTest::removeTemporaryPartner()
+{
+    for (const char *table : {"GYS", "KH"})
+        m_fixture->exec(QStringLiteral("delete from %1 where ID = 50").arg(QLatin1String(table)));
+    for (const char *table : {"CGDDZB", "CGSHZB", "CGTHZB", "CGFKZB", "XSDDZB", "XSKDZB", "XSTHZB", "XSSKZB"})
+        m_fixture->exec(QStringLiteral("delete from %1 where ID = 900").arg(QLatin1String(table)));
 }
 
 void PartnerWindowsTest::partnerPicker_data()

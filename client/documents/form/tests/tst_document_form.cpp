@@ -11,6 +11,7 @@
 #include "client/security/rights/TGlobal.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/print/PreviewService.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DataSetModel.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lm;
@@ -77,7 +79,7 @@ public:
     void ZbOnNewRecord(ClientDataSet &dataSet) override
     {
         TfrmComDj::ZbOnNewRecord(dataSet);
-        dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(ServerDate());
+        dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
         dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
         dataSet.fieldByName(QStringLiteral("CKID"))->setAsInteger(DefaultWarehouse());
         dataSet.fieldByName(QStringLiteral("GYSID"))->setAsInteger(1);
@@ -140,7 +142,7 @@ private slots:
     void columnSettings();
     void priceDialog();
     void viewModeIsReadOnly();
-    void printAndExportAreNotYetThere();
+    void printAndExportLayOutTheDocument();
     void defaultWarehouseWithinScope_data();
     void defaultWarehouseWithinScope();
 
@@ -730,13 +732,23 @@ void DocumentFormTest::viewModeIsReadOnly()
     QVERIFY(!Data().dataSet(QStringLiteral("Cgsh")).isActive());
 }
 
-void DocumentFormTest::printAndExportAreNotYetThere()
+// "打印" previews the document laid out on a sheet; "导出Excel" proposes the caption as the
+// file name, and a cancelled dialog writes nothing. (The sheet itself: tst_document_sheet.)
+void DocumentFormTest::printAndExportLayOutTheDocument()
 {
     savedReceipt({{QStringLiteral("M01"), 1, 1}});
+    QTemporaryDir dir;
+    print::PdfPreviewService pdf(dir.filePath(QStringLiteral("document.pdf")));
+    print::PreviewService *old = print::setPreviewService(&pdf);
     m_form->aPrint->trigger();
+    print::setPreviewService(old);
+    QCOMPARE(pdf.previewCount(), 1);
+    QCOMPARE(pdf.lastTitle(), m_form->windowTitle());
+    QVERIFY(print::pdfPageCount(pdf.path()) > 0);
+    m_fixture->dialogs.answer(QString());
     m_form->Menu_ExportExcelClick();
-    QCOMPARE(texts(), (QStringList{QStringLiteral("该功能尚未提供，请等待以后的版本。"),
-                                   QStringLiteral("该功能尚未提供，请等待以后的版本。")}));
+    QCOMPARE(m_fixture->dialogs.requests().last().fileName, m_form->windowTitle());
+    QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
 }
 
 void DocumentFormTest::defaultWarehouseWithinScope_data()

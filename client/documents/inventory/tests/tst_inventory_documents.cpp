@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "client/basedata/partners/PartnerWindows.h"
+#include "client/basedata/references/TReferBaseFrm.h"
 #include "client/data/AppContext.h"
 #include "client/data/BusinessFunctions.h"
 #include "client/data/SharedData.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace lm;
@@ -79,6 +81,9 @@ private slots:
     void transferWithinOneWarehouseIsRefused();
     void changeTypeShowsItsDirectionAndIsRequired();
     void returnedGoodsPriceGoesWithTheSave();
+    void materialReturnTakesTheLinesOfAnIssue();
+    void returnerFromStaffCode();
+    void unknownItemCodeIsNotKept();
     void drillDownOpensTheDocumentReadOnly();
 
 private:
@@ -112,6 +117,7 @@ void InventoryDocumentsTest::initTestCase()
              "values (102, 'P01', '铁柜', '大号', '台', 40, 45, 1, 0, 1)",
              "insert into QTKCBDLX (ID, MC, RKL, THBZ) values (1, '赠品入库', 1, 0)",
              "insert into QTKCBDLX (ID, MC, RKL, THBZ) values (2, '报损', 0, 1)",
+             "insert into YG (ID, BH, XM, LZ) values (1, '001', '张保管', 0)",
          })
         m_fixture->exec(QString::fromUtf8(sql));
 }
@@ -325,6 +331,11 @@ void InventoryDocumentsTest::transferWithinOneWarehouseIsRefused()
     QCOMPARE(m_fixture->messages.last().title, QStringLiteral("录入错误"));
     QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from CKDBZB")).toInt(), 0);
     QVERIFY(m_form->aSave->isEnabled());
+    // A plain transfer offers no copy, export or reference.
+    const QList<QAction *> tools = m_form->ToolBar1->actions();
+    QVERIFY(std::none_of(tools.cbegin(), tools.cend(), [&](QAction *tool) {
+        return tool->isVisible() && m_form->ToolBar1->widgetForAction(tool) == m_form->btnOperation;
+    }));
 }
 
 // The change type shows its direction and whether its goods come back; without one the
@@ -364,6 +375,71 @@ void InventoryDocumentsTest::returnedGoodsPriceGoesWithTheSave()
     QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
     QCOMPARE(m_fixture->scalar(price).toDouble(), 35.0);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select DJ from QTKCBD where ZBID = %1").arg(id)).toDouble(), 35.0);
+}
+
+// 选择单据 of a material return lists the audited material issues; the ticked issue's lines
+// come over with their source number and line.
+void InventoryDocumentsTest::materialReturnTakesTheLinesOfAnIssue()
+{
+    StockDocumentForm *issue = newDocument(QStringLiteral("TfrmStockLl"), {{"cbCK", "原料仓"}, {"edtJSR", "王五"}},
+                                           {{"M01", "3"}, {"M01", "4"}});
+    audit(issue);
+    const QString issueNumber = issue->DBEditBillNo->text();
+    closeForm();
+
+    auto *form = qobject_cast<StockDocumentForm *>(widgets::WindowRegistry::instance().create(QStringLiteral("TfrmStockTl"), nullptr));
+    m_form = form;
+    form->FEditMode = QStringLiteral("A");
+    form->show();
+    QVERIFY(form->aRefer->isVisible());
+    testing::ModalDriver driver;
+    QStringList listed;
+    driver.next<TReferBaseFrm>(QStringLiteral("ReferBaseFrm"), [&](TReferBaseFrm *dialog) {
+        ClientDataSet &documents = *dialog->cdsMaster;
+        for (documents.first(); !documents.eof(); documents.next())
+            listed << documents.fieldByName(QStringLiteral("DJBH"))->asString();
+        dialog->DBGridMasterCellClick(0, 0);
+        dialog->btnOk->click();
+    });
+    form->aRefer->trigger();
+    QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(u'|')));
+    QCOMPARE(listed, QStringList{issueNumber});
+    ClientDataSet &lines = *form->MxDataSet();
+    QStringList copied;
+    for (lines.first(); !lines.eof(); lines.next())
+        if (!lines.fieldByName(QStringLiteral("SRCNO"))->asString().isEmpty())
+            copied << QStringLiteral("%1:%2:%3").arg(lines.fieldByName(QStringLiteral("SRCNO"))->asString(),
+                                                     lines.fieldByName(QStringLiteral("SRCSEQ"))->asString(),
+                                                     lines.fieldByName(QStringLiteral("SL"))->asString());
+    QCOMPARE(copied, (QStringList{issueNumber + QStringLiteral(":1:3"), issueNumber + QStringLiteral(":2:4")}));
+}
+
+// A staff code typed as the returner becomes the staff member's name; a name stays.
+void InventoryDocumentsTest::returnerFromStaffCode()
+{
+    auto *form = qobject_cast<TfrmStockTl *>(widgets::WindowRegistry::instance().create(QStringLiteral("TfrmStockTl"), nullptr));
+    m_form = form;
+    form->FEditMode = QStringLiteral("A");
+    form->show();
+    for (const auto &[typed, kept] : {std::pair{"001", "张保管"}, std::pair{"李四", "李四"}}) {
+        testing::typeInto(form->edtJSR, QString::fromUtf8(typed));
+        form->edtJSR->fieldLink()->commit();
+        QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QString::fromUtf8(kept));
+    }
+}
+
+// A code that names no item opens the item picker (not installed here: it says so) and is
+// not kept, so no line keeps a code without its item.
+void InventoryDocumentsTest::unknownItemCodeIsNotKept()
+{
+    auto *form = qobject_cast<StockDocumentForm *>(widgets::WindowRegistry::instance().create(QStringLiteral("TfrmProductIn"), nullptr));
+    m_form = form;
+    form->FEditMode = QStringLiteral("A");
+    form->show();
+    setCell(form, QStringLiteral("aBH"), QStringLiteral("X99"));
+    QCOMPARE(texts(), QStringList{QStringLiteral("该功能尚未提供，请等待以后的版本。")});
+    QCOMPARE(form->MxDataSet()->fieldByName(QStringLiteral("aBH"))->asString(), QString());
+    QCOMPARE(form->MxDataSet()->fieldByName(QStringLiteral("HPID"))->asInteger(), 0);
 }
 
 // A report row of a transfer opens its window read-only with its lines and both warehouses.

@@ -25,6 +25,7 @@
 #include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -76,6 +77,7 @@ private slots:
     void init() { m_fixture->messages.clear(); }
 
     void receiptRaisesStockAndReturnLowersIt();
+    void receiptTakesTheSuppliersOrders();
     void invoiceTypeSetsTaxRates();
     void cashPartNeedsMethodAndAccount();
     void paymentSettlesAuditedReceipts();
@@ -186,6 +188,41 @@ void PurchaseDocumentsTest::receiptRaisesStockAndReturnLowersIt()
     dialog.show();
     QCOMPARE(dialog.cdsMaster->recordCount(), 1);
     QCOMPARE(lineTexts(*dialog.cdsDetail, {"aBH", "SL", "HaverefSL"}), QStringLiteral("M01 2 1"));
+}
+
+// 选择单据 of a receipt: only with a supplier; the order's lines come in with the order's
+// quantity and price (the item code first fills the item), and the order is then referenced.
+void PurchaseDocumentsTest::receiptTakesTheSuppliersOrders()
+{
+    const QString today = Clock::today().toString(Qt::ISODate);
+    m_fixture->exec(QStringLiteral("insert into CGDDZB (ID, DJBH, RQ, GYSID, JE, YWY, uFlag) values (1, 'CD0001', '%1', 1, 90, '王五', 1)").arg(today));
+    m_fixture->exec(QStringLiteral("insert into CGDD (ZBID, HH, HPID, SL, DJ, DJBH) values (1, 1, 2, 6, 15, 'CD0001')"));
+    TfrmPurIn form;
+    form.FEditMode = QStringLiteral("A");
+    form.show();
+    form.aRefer->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"请先录入供应商资料。"});
+    chooseSupplier(&form);
+    lm::testing::typeInto(form.edtYWY, QStringLiteral("张三"));
+    QString title;
+    ModalDriver driver;
+    driver.next<TRef_DdFrm>(QStringLiteral("Ref_DdFrm"), [&](TRef_DdFrm *dialog) {
+        title = dialog->windowTitle() + u' ' + dialog->edtPartner->text();
+        dialog->DBGridMasterCellClick(0, 0);
+        dialog->btnOk->click();
+    });
+    form.aRefer->trigger();
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(title, QStringLiteral("引用订单 华东纸业"));
+    form.aSave->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{"请先录入供应商资料。"});
+    const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || SRCNO || ':' || SRCSEQ, ',') "
+                                              "from CGSH where DJBH = '%1'").arg(number)).toString(),
+             QStringLiteral("2:6.0:15.0:CD0001:1"));
+    form.close();
+    m_fixture->exec(QStringLiteral("delete from CGDDZB"));
+    m_fixture->exec(QStringLiteral("delete from CGDD"));
 }
 
 void PurchaseDocumentsTest::invoiceTypeSetsTaxRates()

@@ -2,9 +2,11 @@
 // prints (read back from the PDF with pdftotext).
 #include "client/data/AppContext.h"
 #include "client/data/ClientPaths.h"
+#include "client/reports/layout/LayoutEditors.h"
 #include "client/reports/layout/LayoutFiles.h"
 #include "client/reports/layout/PrintLayout.h"
 #include "client/reports/layout/TfrmSetPrint.h"
+#include "platform/core/Errors.h"
 #include "platform/print/BandedReport.h"
 #include "platform/print/PreviewService.h"
 #include "platform/print/RichText.h"
@@ -229,6 +231,48 @@ private slots:
         QVERIFY(!QRegularExpression(QStringLiteral("\\b4\\s+客户")).match(text).hasMatch());
     }
 
+    // A sum column that is not printed gives no total; a spacing that is no number stops the
+    // printout with a message.
+    void totalsNeedAPrintedSumColumn()
+    {
+        PrintLayout layout = defaultLayout(m_grid, QStringLiteral("蓝木"), QFont(QStringLiteral("WenQuanYi Zen Hei")));
+        layout.sumColumns[0].checked = true;
+        layout.subtotals = true;
+        layout.printed.removeLast();
+        layout.available << columnEntry(QStringLiteral("金额"), QStringLiteral("JE"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("no-total.pdf"));
+        print::printReportToPdf(*m_model, bandedLayout(layout, m_grid), pdf);
+        const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("客户60号")));
+        QVERIFY(!text.contains(QStringLiteral("合计")) && !text.contains(QStringLiteral("小计")));
+        QVERIFY(!text.contains(QStringLiteral("金额")));
+
+        layout.rows.spacing = QStringLiteral("1,5");
+        try {
+            bandedLayout(layout, m_grid);
+            QFAIL("a spacing of 1,5 was taken");
+        } catch (const DataError &e) {
+            QCOMPARE(e.message(), QStringLiteral("'1,5' 不是有效的数字（行距）"));
+        }
+    }
+
+    // A file without a setting reads as: check boxes on, radio buttons off, spacing "0.0",
+    // white backgrounds, no columns.
+    void readingDefaults()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("empty.ini"));
+        QFile(file).open(QIODevice::WriteOnly);
+        const PrintLayout read = readLayout(file, m_grid);
+        QVERIFY(read.title.print && read.sequenceNumbers && read.blankFill && read.subtotals && read.totals && read.autoMargins);
+        QVERIFY(!read.landscape && !read.rows.solid);
+        QCOMPARE(read.rows.spacing, QStringLiteral("0.0"));
+        QCOMPARE(read.rows.font.background, QColor(Qt::white));
+        QCOMPARE(read.tableColumns, 1);
+        QVERIFY(read.printed.isEmpty());
+    }
+
     // Everything set in the designer survives writing and reading the file.
     void layoutSurvivesReopen()
     {
@@ -310,7 +354,14 @@ private slots:
             dialog.cbYmfs->setCurrentIndex(2);
             dialog.saveDesign();
             QCOMPARE(messages.last().text, QStringLiteral("已保存对此报表设置的修改。"));
-            dialog.cancelDesign();
+            // Esc leaves the designer for the list, the dialog stays.
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            dialog.pageHeader->editor()->setFocus();
+            QTest::keyClick(dialog.pageHeader->editor(), Qt::Key_Escape);
+            QVERIFY(!dialog.designing());
+            QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.windowTitle(), QStringLiteral("资料打印"));
             dialog.cbDefault->setCurrentText(QStringLiteral("两栏"));
             dialog.reject();
@@ -374,6 +425,22 @@ private slots:
         QCOMPARE(dialog.lstReports->count(), 0);
         QDirIterator anything(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         QVERIFY(!anything.hasNext());
+
+        // Saving a layout under such a name is refused the same way.
+        if (name.isEmpty())
+            return;
+        addNamed(dialog, m_grid.caption, QStringLiteral("好"));
+        messages.clear();
+        testing::ModalDriver driver;
+        driver.next<QInputDialog>(QStringLiteral("InputQuery"), [=](QInputDialog *input) {
+            input->setTextValue(name);
+            input->accept();
+        });
+        dialog.saveLayoutAs();
+        QVERIFY(driver.finished());
+        QCOMPARE(messages.texts(), QStringList{layoutNameRefusal()});
+        QCOMPARE(files.names(m_grid.windowName), QStringList{QStringLiteral("好")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Report")});
     }
 
     void plainNamesAccepted()

@@ -8,6 +8,8 @@
 #include "client/data/TDataBb.h"
 #include "client/documents/cash/CashDocumentWindows.h"
 #include "client/documents/form/TfrmComDj.h"
+#include "client/reports/layout/LayoutFiles.h"
+#include "client/reports/layout/TfrmSetPrint.h"
 #include "client/reports/rpt/DetailReports.h"
 #include "client/reports/rpt/DrillDown.h"
 #include "client/reports/rpt/ReportWindows.h"
@@ -27,6 +29,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -103,6 +108,7 @@ private slots:
     void drillDownCatalogue_data();
     void drillDownCatalogue();
     void captionsSharingAWindow();
+    void printLayoutsFromDetail();
 
 private:
     std::unique_ptr<ShellFixture> m_fixture;
@@ -381,6 +387,60 @@ void ReportWindowsTest::captionsSharingAWindow()
     QCOMPARE(findBillKind(QStringLiteral("仓库调入")), findBillKind(QStringLiteral("仓库调拨")));
     QCOMPARE(findBillKind(QStringLiteral("帐户转出"))->windowClass, QStringLiteral("TfrmYhckqkCk"));
     QCOMPARE(findBillKind(QStringLiteral("费用开支"))->dataSet, QStringLiteral("Fykzzb"));
+}
+
+// "打印预览(&V)" of a detail report is hidden until the system settings switch report layouts
+// on; then it opens "资料打印" on the window's grid, which previews the rows through a layout
+// and leaves the grid on its row.
+void ReportWindowsTest::printLayoutsFromDetail()
+{
+    {
+        TfrmBbXjyhMx hidden(1, report_fixture::From, report_fixture::To);
+        hidden.show();
+        QVERIFY(!hidden.aPreview->isVisible());
+        QVERIFY(!hidden.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->widgetForAction(hidden.aPreview)->isVisible());
+        hidden.reject();
+    }
+    setReportDesignEnabled(true);
+    TfrmBbXjyhMx detail(1, report_fixture::From, report_fixture::To);
+    detail.show();
+    QVERIFY(detail.aPreview->isVisible());
+    QVERIFY(detail.aPreview->isEnabled());
+    const ReportGrid grid = reportGrid(detail, *detail.grid());
+    QCOMPARE(grid.windowName, QStringLiteral("frmBbXjyhMx"));
+    const LayoutFiles files = LayoutFiles::standard();
+    PrintLayout layout = defaultLayout(grid, QStringLiteral("蓝木"), detail.font());
+    for (SumColumn &sum : layout.sumColumns)
+        sum.checked = sum.entry.contains(QLatin1String("JEA"));
+    writeLayout(layout, files.fileName(grid.windowName, QStringLiteral("明细")));
+    detail.grid()->dataSetModel()->setCurrentRow(2);
+
+    QTemporaryDir dir;
+    print::PdfPreviewService pdf(dir.filePath(QStringLiteral("layout.pdf")));
+    print::PreviewService *old = print::setPreviewService(&pdf);
+    QStringList layouts;
+    ModalDriver driver;
+    driver.next<TfrmSetPrint>(QStringLiteral("frmSetPrint"), [&](TfrmSetPrint *dialog) {
+        for (int i = 0; i < dialog->lstReports->count(); ++i)
+            layouts << dialog->lstReports->item(i)->text();
+        dialog->previewLayout();
+        dialog->reject();
+    });
+    detail.aPreview->trigger();
+    print::setPreviewService(old);
+    setReportDesignEnabled(false);
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QCOMPARE(layouts, QStringList{QStringLiteral("明细")});
+    QCOMPARE(pdf.previewCount(), 1);
+    QCOMPARE(detail.grid()->dataSetModel()->currentRow(), 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf.path(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("现金银行明细帐")) && printed.contains(QStringLiteral("合计")) &&
+                 printed.contains(QStringLiteral("2024-03-08")),
+             qPrintable(printed));
+    detail.reject();
 }
 
 QTEST_MAIN(ReportWindowsTest)

@@ -431,17 +431,23 @@ void DocumentSheetTest::xlsTemplateRefused()
     QCOMPARE(sheet::readXlsx(chosen).value(2, 1).toString(), QStringLiteral("费用开支"));
 }
 
-// "打印" previews the sheet: one page holding the title, the fields, the lines and the total.
+// "打印" previews the sheet with the company's margins: one page holding the title, the
+// fields, the lines and the total.
 void DocumentSheetTest::printPreviewsTheSheet()
 {
     TfrmFykz *form = auditedVoucher();
+    rights::TSystemFunctionRight *holder = rights::TGlobal::instance().rights();
+    const rights::TExcelPageSetup kept = holder->ExcelPageSetup;
+    QVERIFY(holder->ExcelPageSetup.read(QStringLiteral("2,2.5,3,1.2,0.5,0.5")));
     print::PdfPreviewService pdf(m_dir.filePath(QStringLiteral("voucher.pdf")));
     print::PreviewService *old = print::setPreviewService(&pdf);
     form->aPrint->trigger();
     print::setPreviewService(old);
+    holder->ExcelPageSetup = kept;
     QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
     QCOMPARE(pdf.previewCount(), 1);
     QCOMPARE(pdf.lastTitle(), QStringLiteral("费用开支"));
+    QCOMPARE(pdf.lastMarginsMm(), QMarginsF(30, 20, 12, 25));
     const QStringList pages = testing::pdfPages(pdf.path());
     QCOMPARE(pages.size(), 1);
     for (const char *text : {"费用开支", "付款方式:", "办公费", "差旅费", "0201", "150.5", "50.5"})
