@@ -21,6 +21,7 @@ public:
     explicit GridFooter(DbGrid *grid);
 
     void setSum(const QString &fieldName, bool on);
+    bool hasSum(const QString &fieldName) const { return m_sums.contains(fieldName.toUpper()); }
     void setText(const QString &fieldName, const QString &text);
     void clearColumns();
     // What the footer shows under the field's column ("" when nothing).

@@ -597,6 +597,9 @@ void SchemaTest::demoScriptRunsOnFreshAccountSet()
 
     const struct { const char *table; int rows; } counts[] = {
         {"ZH", 3}, {"SFKFS", 4}, {"SRZCLB", 12}, {"BM", 5}, {"YG", 5}, {"CK", 1}, {"DQ", 4}, {"GYS", 3}, {"KH", 3},
+        {"Pub_ItemType", 2}, {"HP", 4}, {"FYKZZB", 3}, {"FYKZ", 4}, {"QTSRZB", 2}, {"QTSR", 2}, {"YHCKQK", 1},
+        {"CGSHZB", 1}, {"CGSH", 2}, {"CGFKZB", 1}, {"CGFK", 1}, {"XSKDZB", 1}, {"XSKD", 2}, {"XSSKZB", 1},
+        {"XSSK", 1}, {"Inv_Itemlist", 4}, {"MaxBillNo", 8},
     };
     for (const auto &count : counts)
         QCOMPARE(scalar(*db, QStringLiteral("select count(*) from %1").arg(QLatin1String(count.table))).toInt(),
@@ -613,6 +616,38 @@ void SchemaTest::demoScriptRunsOnFreshAccountSet()
                                         "and ParentCode not in (select ID from BM)")).toInt(),
              0);
     QCOMPARE(scalar(*db, QStringLiteral("select ID from CK order by XH limit 1")).toInt(), 1);
+    QCOMPARE(scalar(*db, QStringLiteral("select count(*) from HP where HPLBID not in (select ItemType from Pub_ItemType)")).toInt(), 0);
+    QCOMPARE(scalar(*db, QStringLiteral("select count(*) from FYKZZB where uFlag = 0")).toInt(), 1);
+
+    // Every document: its ID is its number from the first digit on, its lines carry its ID,
+    // and the counter of its month (key + yyyymm) has moved past it, so a new document of that
+    // month never takes a demo number. The totals are the sums of the lines.
+    const struct { const char *header; const char *lines; const char *counterKey; const char *amount; } documents[] = {
+        {"FYKZZB", "FYKZ", "FYKZ", "JE"}, {"QTSRZB", "QTSR", "QTSR", "JE"}, {"CGSHZB", "CGSH", "CGSH", "SL * DJ"},
+        {"XSKDZB", "XSKD", "XSKD", "SL * DJ"}, {"CGFKZB", "CGFK", "CGFK", "FKJE"}, {"XSSKZB", "XSSK", "XSSK", "FKJE"},
+    };
+    for (const auto &document : documents) {
+        const QString header = QLatin1String(document.header);
+        const QString lines = QLatin1String(document.lines);
+        QVERIFY2(scalar(*db, QStringLiteral("select count(*) from %1").arg(header)).toInt() > 0, document.header);
+        QCOMPARE(scalar(*db, QStringLiteral("select count(*) from %1 where ID <> cast(substr(DJBH, 3) as integer) "
+                                            "or coalesce((select MaxNo from MaxBillNo where TableName = '%2' || "
+                                            "substr(DJBH, 3, 6)), 0) <= cast(substr(DJBH, 9) as integer)")
+                                 .arg(header, QLatin1String(document.counterKey)))
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(*db, QStringLiteral("select count(*) from %1 Z where not exists (select 1 from %2 M "
+                                            "where M.ZBID = Z.ID) or Z.JE <> (select sum(%3) from %2 M "
+                                            "where M.ZBID = Z.ID)")
+                                 .arg(header, lines, QLatin1String(document.amount)))
+                     .toInt(),
+                 0);
+    }
+    // Stock on hand from the ledger: what came in less what went out, never below zero.
+    QCOMPARE(scalar(*db, QStringLiteral("select count(*) from (select HPID, sum(Flag * SL) as Stock from Inv_Itemlist "
+                                        "group by HPID) where Stock < 0")).toInt(),
+             0);
+    QCOMPARE(scalar(*db, QStringLiteral("select sum(Flag * SL) from Inv_Itemlist where HPID = 1")).toInt(), 8);
     QCOMPARE(db->integrityCheck(), QStringLiteral("ok"));
 }
 

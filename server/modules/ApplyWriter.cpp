@@ -100,17 +100,37 @@ ApplyWriter::DeltaColumns ApplyWriter::columnsOf(const Delta &delta) const
     return columns;
 }
 
+// The rows run under one savepoint for the change set. A refused row mostly leaves nothing to
+// take back: its value is checked before its statement runs, a statement that finds no row
+// changed none, and one that fails is taken back by the engine itself. Only a row refused
+// after its statement wrote (several rows found, or the row not read back) needs a savepoint
+// of its own; then the change set is taken back and written again with one for every row.
 ApplyResult ApplyWriter::write(const Delta &delta)
 {
     DeltaColumns columns = columnsOf(delta);
+    SqlConnection &db = m_connection.db();
+    db.execute(QStringLiteral("SAVEPOINT apply_delta"));
+    try {
+        ApplyResult result = writeChanges(columns, RowSavepoints::None);
+        db.execute(QStringLiteral("RELEASE apply_delta"));
+        return result;
+    } catch (const WrittenRowRefused &) {
+        db.execute(QStringLiteral("ROLLBACK TO apply_delta"));
+        db.execute(QStringLiteral("RELEASE apply_delta"));
+    }
+    return writeChanges(columns, RowSavepoints::EachRow);
+}
+
+ApplyResult ApplyWriter::writeChanges(DeltaColumns &columns, RowSavepoints savepoints)
+{
     ApplyResult result;
     result.columns.reserve(m_columns.size());
     for (const ColumnInfo &column : std::as_const(m_columns))
         result.columns << column.name;
-    result.written.reserve(delta.changes.size());
-    for (int i = 0; i < delta.changes.size(); ++i) {
+    result.written.reserve(columns.delta.changes.size());
+    for (int i = 0; i < columns.delta.changes.size(); ++i) {
         result.written.append(Row());
-        writeChange(columns, i, result);
+        writeChange(columns, i, savepoints, result);
     }
     return result;
 }
@@ -131,13 +151,15 @@ QString ApplyWriter::insertSql(DeltaColumns &columns, const QList<int> &tableCol
     return columns.insertSql;
 }
 
-void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &result)
+void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints savepoints, ApplyResult &result)
 {
     const Delta &delta = columns.delta;
     const RowChange &change = delta.changes[index];
     SqlConnection &db = m_connection.db();
-    // A savepoint per row: a refused row leaves nothing behind while the others stay.
-    db.execute(QStringLiteral("SAVEPOINT apply_row"));
+    const bool ownSavepoint = savepoints == RowSavepoints::EachRow;
+    if (ownSavepoint)
+        db.execute(QStringLiteral("SAVEPOINT apply_row"));
+    bool wrote = false;   // the row's statement changed the table
     try {
         QString sql;
         QVariantList values;
@@ -175,6 +197,7 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &res
 
         if (!sql.isEmpty()) {
             const qint64 affected = m_connection.execute(sql, values);
+            wrote = affected > 0;
             if (affected == 0)
                 throw RowRefused(kRowNotFound);
             if (affected > 1)
@@ -190,10 +213,17 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, ApplyResult &res
             if (!key.columns.isEmpty())
                 result.written[index] = readRow(columns, key);
         }
-        db.execute(QStringLiteral("RELEASE apply_row"));
+        if (ownSavepoint)
+            db.execute(QStringLiteral("RELEASE apply_row"));
     } catch (const DataError &error) {
-        db.execute(QStringLiteral("ROLLBACK TO apply_row"));
-        db.execute(QStringLiteral("RELEASE apply_row"));
+        if (ownSavepoint) {
+            db.execute(QStringLiteral("ROLLBACK TO apply_row"));
+            db.execute(QStringLiteral("RELEASE apply_row"));
+        } else if (wrote) {
+            throw WrittenRowRefused();
+        } else if (!db.inTransaction()) {
+            throw;   // the engine ended the transaction: nothing of it stands
+        }
         result.written[index] = Row();
         result.refused.append(RefusedRow{index, error.message(), {}});
     }

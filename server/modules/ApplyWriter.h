@@ -51,8 +51,16 @@ private:
         QString insertSql;
     };
 
+    // Whether every row runs under a savepoint of its own (see write()).
+    enum class RowSavepoints { None, EachRow };
+    // A row refused after its statement wrote, outside a savepoint of its own.
+    struct WrittenRowRefused
+    {
+    };
+
     DeltaColumns columnsOf(const lm::remote::Delta &delta) const;
-    void writeChange(DeltaColumns &columns, int index, lm::remote::ApplyResult &result);
+    lm::remote::ApplyResult writeChanges(DeltaColumns &columns, RowSavepoints savepoints);
+    void writeChange(DeltaColumns &columns, int index, RowSavepoints savepoints, lm::remote::ApplyResult &result);
     QString insertSql(DeltaColumns &columns, const QList<int> &tableColumns) const;
     // The row as it stands after the change: for a modify, the fetched values with the changed ones replaced.
     Row valuesAfter(const DeltaColumns &columns, const lm::remote::RowChange &change) const;

@@ -385,16 +385,20 @@ void TKingFilterDialog::run(QWidget *parent, widgets::DbGrid &grid, ClientDataSe
     dataSet.events().onFilterRecord = [name](ClientDataSet &ds, bool &accept) {
         accept = kingfilter::accepts(ds, kingfilter::conditions(name));
     };
-    bool confirmed = false;
-    {
-        TKingFilter dialog(grid, dataSet, parent);
-        confirmed = dialog.exec() == QDialog::Accepted;
-    }
+    const std::optional<QStringList> lines = ask(parent, grid, dataSet);
     // Testing every row of a long list takes a moment.
     widgets::WaitCursor wait;
     dataSet.setFiltered(false);
-    if (confirmed && !kingfilter::conditions(name).isEmpty())
+    if (lines && !lines->isEmpty())
         dataSet.setFiltered(true);
+}
+
+std::optional<QStringList> TKingFilterDialog::ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet)
+{
+    TKingFilter dialog(grid, dataSet, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return kingfilter::conditions(kingfilter::storeName(dataSet));
 }
 
 } // namespace lm::client

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QListWidget;
 
@@ -82,6 +84,10 @@ private:
 class TKingFilterDialog
 {
 public:
+    // Shows the dialog modally over the dataset's fields and returns the confirmed conditions
+    // (kept for the dataset as well), or nullopt when it was cancelled. The dataset's rows
+    // stay as they are.
+    static std::optional<QStringList> ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet);
     // Attaches to the dataset, shows the dialog modally, and leaves the dataset filtered by the
     // confirmed conditions (all rows when there are none or the dialog was cancelled).
     static void run(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet);

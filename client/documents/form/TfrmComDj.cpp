@@ -447,14 +447,21 @@ void TfrmComDj::applyColumnLayout()
     const int digit = DBGrid1->fontMetrics().horizontalAdvance(u'8');
     const int amountWidth = 12 * (digit + 4) + 1;
     const int character = DBGrid1->fontMetrics().horizontalAdvance(u'汉');
-    bool lastWidthSet = false;
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    // The widest text column shown (the last of equals) takes the rest of the grid's width,
+    // unless the user gave it a width; amounts keep their slots.
+    int stretched = -1;
+    int stretchedSize = 0;
+    bool stretchedWidthSet = false;
     for (int column = 0; column < model->columnCount(); ++column) {
         const Field *field = model->fieldAt(column);
+        const bool amount = DocumentGridDelegate::isAmount(field);
         int width = std::max(DBGrid1->columnWidth(column) + 16, 60);
-        if (DocumentGridDelegate::isAmount(field))
+        if (amount)
             width = std::max(width, amountWidth);
         else if (field->dataType() == FieldType::String)
             width = std::max(width, std::min(field->size(), 24) * character / 2 + 16);
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
         DBGrid1->setColumnWidth(column, width);
         const QString title = model->headerData(column, Qt::Horizontal).toString();
         bool widthSet = false;
@@ -466,11 +473,14 @@ void TfrmComDj::applyColumnLayout()
             widthSet = setting.width > 0;
             DBGrid1->setColumnHidden(column, !setting.show);
         }
-        if (!DBGrid1->isColumnHidden(column))
-            lastWidthSet = widthSet;
+        if (!DBGrid1->isColumnHidden(column) && field->dataType() == FieldType::String && field->size() >= stretchedSize) {
+            stretched = column;
+            stretchedSize = field->size();
+            stretchedWidthSet = widthSet;
+        }
     }
-    // The last column shown takes the rest of the grid's width unless the user gave it one.
-    DBGrid1->horizontalHeader()->setStretchLastSection(!lastWidthSet);
+    if (stretched >= 0 && !stretchedWidthSet)
+        header->setSectionResizeMode(stretched, QHeaderView::Stretch);
     applyColumnRules();
 }
 

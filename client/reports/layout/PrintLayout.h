@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class QAbstractItemModel;
-class QTableView;
 
 namespace lm::client {
 

@@ -296,19 +296,20 @@ QWidget *TfrmSetPrint::buildColumnsPage()
         fixed.setStyleHint(QFont::TypeWriter);
         list->setFont(fixed);
     }
-    auto button = [this, page](const QString &text, const QKeySequence &key, auto action) {
+    auto button = [this, page](const QString &name, const QString &text, const QKeySequence &key, auto action) {
         auto *b = new QPushButton(text);
+        b->setObjectName(name);
         on(b, &QPushButton::clicked, action);
         auto *shortcut = new QShortcut(key, page);
         on(shortcut, &QShortcut::activated, action);
         return b;
     };
-    auto *add = button(QStringLiteral("增加一个打印栏目 (Ctrl+Right)"), QKeySequence(Qt::CTRL | Qt::Key_Right),
+    auto *add = button(QStringLiteral("btnAddColumn"), QStringLiteral("增加一个打印栏目 (Ctrl+Right)"), QKeySequence(Qt::CTRL | Qt::Key_Right),
                        [this] { moveEntries(SrcList, DstList); });
-    auto *remove = button(QStringLiteral("取消当前所选定的打印栏目 (Ctrl+Left)"), QKeySequence(Qt::CTRL | Qt::Key_Left),
+    auto *remove = button(QStringLiteral("btnRemoveColumn"), QStringLiteral("取消当前所选定的打印栏目 (Ctrl+Left)"), QKeySequence(Qt::CTRL | Qt::Key_Left),
                           [this] { moveEntries(DstList, SrcList); });
-    auto *up = button(QStringLiteral("将栏目上移一行 (Ctrl+Up)"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveEntry(-1); });
-    auto *down = button(QStringLiteral("将栏目下移一行 (Ctrl+Down)"), QKeySequence(Qt::CTRL | Qt::Key_Down),
+    auto *up = button(QStringLiteral("btnColumnUp"), QStringLiteral("将栏目上移一行 (Ctrl+Up)"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveEntry(-1); });
+    auto *down = button(QStringLiteral("btnColumnDown"), QStringLiteral("将栏目下移一行 (Ctrl+Down)"), QKeySequence(Qt::CTRL | Qt::Key_Down),
                         [this] { moveEntry(1); });
     auto *widths = new QPushButton(QStringLiteral("设置栏目宽度"));
     widths->setObjectName(QStringLiteral("btnColWidth"));
@@ -640,7 +641,7 @@ void TfrmSetPrint::showColumnWidths()
 
 void TfrmSetPrint::confirmColumnWidths()
 {
-    if (!m_widthPanel->isVisible())
+    if (m_widthPanel->isHidden())
         return;
     QList<ColumnWidth> widths;
     for (const ReportGridColumn &column : std::as_const(m_grid.columns)) {
@@ -772,7 +773,7 @@ void TfrmSetPrint::showSettings(const PrintLayout &layout)
 bool TfrmSetPrint::formKeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && designing()) {
-        if (m_widthPanel->isVisible())
+        if (!m_widthPanel->isHidden())
             m_widthPanel->hide();
         else
             cancelDesign();

@@ -7,14 +7,12 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableView;
-class QTabWidget;
 
 namespace lm::widgets {
 class DbGrid;

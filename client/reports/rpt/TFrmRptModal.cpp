@@ -10,6 +10,7 @@
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/GroupedGrid.h"
 #include "platform/widgets/MdiTools.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -99,7 +100,8 @@ TFrmRptModal::TFrmRptModal(reports::ReportKind kind, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
     layout->addWidget(period);
-    layout->addWidget(m_grid, 1);
+    // Column titles dragged into the panel above the grid group its rows.
+    layout->addWidget(new widgets::GroupedGrid(m_grid, this), 1);
 }
 
 TFrmRptModal::~TFrmRptModal() = default;

@@ -21,7 +21,8 @@ namespace lm::client {
 // "报表模板": the base of the summary reports. A toolbar ("统计", "打印", "导出Excel", "退出"),
 // the period ("日期：" from "至" to) with room for a subclass's filter fields, and a read-only
 // grid with sum footers under the amount columns over an in-memory table that takes every
-// row of the report's query when "统计" is pressed. A subclass names its report, adds its
+// row of the report's query when "统计" is pressed; column titles dragged into the panel
+// above the grid group its rows. A subclass names its report, adds its
 // filter to the request and says what a double click on a row opens.
 class TFrmRptModal : public widgets::Form
 {

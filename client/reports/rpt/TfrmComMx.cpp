@@ -1,9 +1,11 @@
 #include "client/reports/rpt/TfrmComMx.h"
 
 #include "client/basedata/framework/GridTools.h"
+#include "client/basedata/framework/TKingFilterDialog.h"
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TDataBb.h"
+#include "client/data/sql/Filters.h"
 #include "client/reports/layout/LayoutFiles.h"
 #include "client/reports/layout/TfrmSetPrint.h"
 #include "client/reports/rpt/DrillDown.h"
@@ -12,6 +14,7 @@
 #include "platform/core/FloatFormat.h"
 #include "platform/core/Gbk.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/remote/DataService.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Desktop.h"
@@ -67,6 +70,10 @@ TfrmComMx::TfrmComMx(reports::ReportKind kind, const reports::ReportRequest &req
     aViewBill = action(QStringLiteral("aViewBill"), QStringLiteral("查看单据(&E)"), {}, &TfrmComMx::aViewBillExecute);
     aPreview = action(QStringLiteral("aPreview"), QStringLiteral("打印预览(&V)"), {}, &TfrmComMx::aPreviewExecute);
     aPreview->setVisible(reportDesignEnabled());
+    aSearch = action(QStringLiteral("aSearch"), QStringLiteral("查找(&F)"), Qt::Key_F3, &TfrmComMx::aSearchExecute);
+    aSearch->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)});
+    aAll = action(QStringLiteral("aAll"), QStringLiteral("全部(&L)"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                  &TfrmComMx::aAllExecute);
     for (QAction *close : {aReturn, aExit})
         on(close, &QAction::triggered, [this] { reject(); });
     on(aCalendar, &QAction::triggered, [this] { showMonthCalendar(this); });
@@ -118,7 +125,7 @@ TfrmComMx::TfrmComMx(reports::ReportKind kind, const reports::ReportRequest &req
     // The commands the toolbar leaves out answer their keys and this menu.
     auto *popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    for (QAction *act : {aViewBill, aPrint, aPreview, aCalendar, aCalculator, aExit})
+    for (QAction *act : {aViewBill, aSearch, aAll, aPrint, aPreview, aCalendar, aCalculator, aExit})
         popup->addAction(act);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, popup,
@@ -212,6 +219,47 @@ void TfrmComMx::formClose(int result)
     Q_UNUSED(result)
     RestoreDataSetEvents(*m_dataSet, m_savedHooks);
     m_dataSet->close();
+    // The next window on this dataset starts with all its rows.
+    if (m_filtered)
+        setServerFilter(QString());
+}
+
+void TfrmComMx::aSearchExecute()
+{
+    if (!m_dataSet->isActive())
+        return;
+    const std::optional<QStringList> lines = TKingFilterDialog::ask(this, *m_grid, *m_dataSet);
+    if (!lines)
+        return;
+    QList<sql::FilterCondition> conditions;
+    for (const QString &line : *lines) {
+        const QStringList parts = line.split(QLatin1Char(';'));
+        const Field *field = m_dataSet->findField(parts.value(1));
+        if (!field)
+            continue;
+        conditions.append({parts.value(0) == QLatin1String("1"), field->fieldName(), field->dataType(),
+                           parts.value(2).toInt(), parts.value(3)});
+    }
+    filterRows(sql::datasetFilter(conditions));
+}
+
+void TfrmComMx::aAllExecute()
+{
+    if (m_dataSet->isActive())
+        filterRows(QString());
+}
+
+void TfrmComMx::setServerFilter(const QString &filter)
+{
+    m_dataSet->dataService()->call(m_dataSet->module(), QStringLiteral("SetFilter"),
+                                   {QVariantList{m_dataSet->providerName().mid(1), filter}});
+    m_filtered = !filter.isEmpty();
+}
+
+void TfrmComMx::filterRows(const QString &filter)
+{
+    setServerFilter(filter);
+    IniRecord();
 }
 
 void TfrmComMx::IniRecord()

@@ -52,7 +52,13 @@ public:
     // the system settings switch report layouts on.
     void aPreviewExecute();
 
-    QAction *aPrint, *aReturn, *aExit, *aCalendar, *aCalculator, *aViewBill, *aPreview;
+    // "查找(&F)": conditions chosen in the filter dialog become the server's filter of this
+    // window's dataset, and the rows are read again. "全部(&L)": the filter is cleared and the
+    // rows are read again. A filter set here is cleared when the window closes.
+    void aSearchExecute();
+    void aAllExecute();
+
+    QAction *aPrint, *aReturn, *aExit, *aCalendar, *aCalculator, *aViewBill, *aPreview, *aSearch, *aAll;
 
 protected:
     // A labelled value of the header panel (the value label is named `name`).
@@ -72,6 +78,9 @@ private:
     QAction *action(const QString &name, const QString &text, const QKeySequence &key, void (TfrmComMx::*slot)());
     void computeTotals();
     void SetButton();
+    // Sets the server's filter of the dataset (empty text: none), then reads the rows again.
+    void setServerFilter(const QString &filter);
+    void filterRows(const QString &filter);
 
     reports::ReportKind m_kind;
     reports::ReportRequest m_request;
@@ -85,6 +94,7 @@ private:
     DataSetEvents m_savedHooks;
     QList<QPair<QLabel *, QString>> m_totals;
     bool m_shown = false;
+    bool m_filtered = false;
 };
 
 // The title of a detail window: its caption with two blanks after every two GBK bytes, so

@@ -1,7 +1,14 @@
-// The report engine's pieces that need no paper: rich text in and out of RTF, the placeholders
-// of the text bands, the page-number text.
+// The report engine: rich text in and out of RTF, the placeholders of the text bands, the
+// page-number text, Qt's preview and page ranges. What layouts print is read back from PDFs in
+// client/reports/layout/tests.
 #include "platform/print/BandedReport.h"
+#include "platform/print/PreviewService.h"
 #include "platform/print/RichText.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -119,6 +126,46 @@ private slots:
         document.setPlainText(line);
         substitutePlaceholders(document, values);
         QCOMPARE(document.toPlainText(), printed);
+    }
+
+    // Qt's preview gets the layout's paper and orientation and every page of the report; a
+    // page range given to the printer limits what is printed.
+    void previewAndPageRange()
+    {
+        QStandardItemModel model(120, 2);
+        for (int r = 0; r < 120; ++r) {
+            model.setItem(r, 0, new QStandardItem(QStringLiteral("行%1").arg(r + 1)));
+            model.setItem(r, 1, new QStandardItem(QString::number(r + 1)));
+        }
+        BandedLayout layout;
+        layout.columns = {{0, QStringLiteral("名称"), 100, Qt::AlignLeft, QString(), false},
+                          {1, QStringLiteral("金额"), 80, Qt::AlignRight, QString(), true}};
+        layout.paperMm = QSizeF(148, 210);
+        layout.landscape = true;
+
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewWidget preview(&printer);
+        int pages = 0;
+        connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter *target) {
+            BandedReport report(model, layout);
+            report.print(*target);
+            pages = report.pageCount();
+        });
+        preview.updatePreview();
+        QVERIFY(pages > 3);
+        QCOMPARE(preview.pageCount(), pages);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+
+        QTemporaryDir dir;
+        QPrinter ranged(QPrinter::HighResolution);
+        ranged.setOutputFormat(QPrinter::PdfFormat);
+        ranged.setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+        ranged.setPrintRange(QPrinter::PageRange);
+        ranged.setFromTo(2, 3);
+        BandedReport report(model, layout);
+        report.print(ranged);
+        QCOMPARE(pdfPageCount(ranged.outputFileName()), 2);
     }
 
     void pageNumbers_data()

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "VoucherTyping.h"
 
 #include "client/basedata/framework/TfrmComHelp.h"
 #include "client/basedata/partners/PartnerWindows.h"
@@ -25,37 +26,8 @@
 
 using namespace lm;
 using namespace lm::client;
+using namespace lm::testing;
 using widgets::MessageButton;
-
-namespace {
-
-// Chooses an entry of a drop-down as the user does, which writes its key into the field.
-void choose(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-void setCell(CashVoucherForm *form, const QString &fieldName, const QString &text)
-{
-    widgets::DataSetModel *model = form->DBGrid1->dataSetModel();
-    const int row = std::max(model->currentRow(), 0);
-    QVERIFY(model->setData(model->index(row, model->columnOf(fieldName)), text, Qt::EditRole));
-}
-
-// A line typed as the clerk types it: a new line unless the blank one is waiting, its
-// category code and its amount.
-void typeLine(CashVoucherForm *form, const QString &code, const QString &amount)
-{
-    if (!form->MxDataSet()->isInserting() || form->MxDataSet()->isModified())
-        form->aInsert->trigger();
-    setCell(form, QStringLiteral("aBH"), code);
-    setCell(form, QStringLiteral("JE"), amount);
-}
-
-} // namespace
 
 class CashVouchersTest : public QObject
 {

@@ -15,11 +15,14 @@
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -140,6 +143,10 @@ private slots:
     void enterMovesAlongTheLine();
     void trackingReachesTotalField();
     void columnSettings();
+    void gridFillsItsWidth_data();
+    void gridFillsItsWidth();
+    void headerDateLeftByTabAndEnter_data();
+    void headerDateLeftByTabAndEnter();
     void priceDialog();
     void viewModeIsReadOnly();
     void printAndExportLayOutTheDocument();
@@ -689,6 +696,63 @@ void DocumentFormTest::columnSettings()
     QVERIFY(driver.finished());
     QCOMPARE(texts().last(), QStringLiteral("已恢复到默认格式，请关闭单据重新打开！"));
     QCOMPARE(count(QStringLiteral("select count(*) from TableColumns")), 0);
+}
+
+// A new document's grid: text columns have room before anything is typed and the widest one
+// (品名) takes the rest of the width, unless the user's column settings give it a width.
+void DocumentFormTest::gridFillsItsWidth_data()
+{
+    QTest::addColumn<int>("nameWidth");
+    QTest::newRow("own widths") << 0;
+    QTest::newRow("width of the name set") << 150;
+}
+
+void DocumentFormTest::gridFillsItsWidth()
+{
+    QFETCH(int, nameWidth);
+    if (nameWidth > 0)
+        m_fixture->exec(QStringLiteral("insert into TableColumns (TableName, ColumnName, IsShow, Width) "
+                                       "values ('mnuCgsh', '品名', 1, %1)")
+                            .arg(nameWidth));
+    ReceiptForm *form = openForm(QStringLiteral("A"));
+    form->resize(900, 500);
+    QCoreApplication::processEvents();
+    widgets::DbGrid *grid = form->DBGrid1;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int name = grid->dataSetModel()->columnOf(QStringLiteral("aPM"));
+    const int unit = grid->dataSetModel()->columnOf(QStringLiteral("aDW"));
+    QVERIFY2(grid->columnWidth(unit) >= 2 * grid->fontMetrics().horizontalAdvance(u'汉'),
+             qPrintable(QString::number(grid->columnWidth(unit))));
+    if (nameWidth > 0) {
+        QCOMPARE(grid->columnWidth(name), nameWidth);
+        QVERIFY(header->length() < grid->viewport()->width());
+    } else {
+        QCOMPARE(header->length(), grid->viewport()->width());
+        QVERIFY(grid->columnWidth(name) > 10 * grid->fontMetrics().horizontalAdvance(u'汉'));
+    }
+}
+
+// Tab and Enter take the clerk from the header's date to the next field, whichever part of
+// the date the cursor is in.
+void DocumentFormTest::headerDateLeftByTabAndEnter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+void DocumentFormTest::headerDateLeftByTabAndEnter()
+{
+    QFETCH(int, key);
+    ReceiptForm *form = openForm(QStringLiteral("A"));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->BillDate->setFocus();
+    form->BillDate->setCurrentSection(QDateTimeEdit::YearSection);
+    QCOMPARE(QApplication::focusWidget(), form->BillDate);
+    QTest::keyClick(form->BillDate, Qt::Key(key));
+    QVERIFY(QApplication::focusWidget() != form->BillDate);
+    QVERIFY(form->BillDate->value().isValid());
 }
 
 // The price dialog lists the item's prices; a chosen one becomes its bare value in the line.

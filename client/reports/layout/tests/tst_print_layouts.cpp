@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -398,6 +399,50 @@ private slots:
         QCOMPARE(files.names(m_grid.windowName).size(), 2);
     }
 
+    // The columns page: entries move between the lists and up and down (a beep at the ends),
+    // widths come from dragging the width grid's columns; all of it is saved.
+    void columnsAndWidths()
+    {
+        QTemporaryDir dir;
+        const LayoutFiles files(dir.filePath(QStringLiteral("Report")), dir.filePath(QStringLiteral("System/DefRpt.ini")));
+        writeLayout(defaultLayout(m_grid, QStringLiteral("蓝木"), QFont()), files.fileName(m_grid.windowName, QStringLiteral("栏目")));
+        testing::ScriptedMessages messages;
+        TfrmSetPrint dialog(m_grid, nullptr, files);
+        dialog.designLayout();
+        auto click = [&](const char *name) { dialog.findChild<QPushButton *>(QLatin1String(name))->click(); };
+        const QStringList all = {columnEntry(QStringLiteral("编号"), QStringLiteral("BH")),
+                                 columnEntry(QStringLiteral("客户名称"), QStringLiteral("MC")),
+                                 columnEntry(QStringLiteral("金额"), QStringLiteral("JE"))};
+        QCOMPARE(entries(dialog.DstList), all);
+        dialog.DstList->item(0)->setSelected(true);
+        click("btnRemoveColumn");
+        QCOMPARE(entries(dialog.DstList), all.mid(1));
+        QCOMPARE(entries(dialog.SrcList), all.mid(0, 1));
+        dialog.DstList->setCurrentRow(1);
+        click("btnColumnUp");
+        QCOMPARE(entries(dialog.DstList), (QStringList{all.at(2), all.at(1)}));
+        click("btnColumnUp"); // already first: nothing moves
+        QCOMPARE(entries(dialog.DstList), (QStringList{all.at(2), all.at(1)}));
+
+        dialog.showColumnWidths();
+        auto *widths = dialog.findChild<QTableView *>(QStringLiteral("dbgColWidth"));
+        QVERIFY(widths->isColumnHidden(0));
+        QVERIFY(!widths->isColumnHidden(1) && !widths->isColumnHidden(2));
+        widths->setColumnWidth(1, 222);
+        click("btnConfirmWidth");
+        dialog.saveDesign();
+
+        const PrintLayout read = readLayout(files.fileName(m_grid.windowName, QStringLiteral("栏目")), m_grid);
+        QCOMPARE(read.printed, (QStringList{all.at(2), all.at(1)}));
+        QCOMPARE(read.available, all.mid(0, 1));
+        int width = 0;
+        for (const ColumnWidth &w : read.widths) {
+            if (w.field == QLatin1String("MC"))
+                width = w.width;
+        }
+        QCOMPARE(width, 222);
+    }
+
     // A layout name becomes part of a file name: anything but a plain name is refused and no
     // file appears.
     void badNamesRefused_data()
@@ -466,6 +511,14 @@ private slots:
 
 private:
     static QString rtfPlainTextOf(const QString &rtf);
+
+    static QStringList entries(const QListWidget *list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
 
     static void select(TfrmSetPrint &dialog, const QString &name)
     {

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "client/basedata/accounts/TfrmYhckqkCk.h"
+#include "client/basedata/framework/TKingFilterDialog.h"
 #include "client/data/TData.h"
 #include "client/data/TDataBb.h"
 #include "client/documents/cash/CashDocumentWindows.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -109,6 +111,8 @@ private slots:
     void drillDownCatalogue();
     void captionsSharingAWindow();
     void printLayoutsFromDetail();
+    void detailFindAndAll_data();
+    void detailFindAndAll();
 
 private:
     std::unique_ptr<ShellFixture> m_fixture;
@@ -445,3 +449,79 @@ void ReportWindowsTest::printLayoutsFromDetail()
 
 QTEST_MAIN(ReportWindowsTest)
 #include "tst_report_windows.moc"
+
+// "查找" (F3) reads only the rows meeting the conditions chosen in the filter dialog from the
+// server, totals included; "全部" (Ctrl+A) reads every row again, and the next window starts
+// with every row.
+void ReportWindowsTest::detailFindAndAll_data()
+{
+    QTest::addColumn<QStringList>("conditions");   // "column title|operator|value|link" each
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("income");
+
+    QTest::newRow("text starts with") << QStringList{"单号|始于|KZ|"} << QStringList{"KZ202403001"} << "0.00";
+    QTest::newRow("number greater") << QStringList{"收入金额|大于|100|"} << QStringList{""} << "500.00";
+    QTest::newRow("date from") << QStringList{"开单日期|大于或等于|2024-03-08|"} << QStringList{"", "XT202403001"}
+                               << "470.00";
+    QTest::newRow("or") << QStringList{"单号|始于|KZ|", "单号|包含|SR|或者"}
+                        << QStringList{"KZ202403001", "SR202403001"} << "80.00";
+    QTest::newRow("and not") << QStringList{"开单日期|等于|2024-03-05|", "单号|不包含|KZ|并且"}
+                             << QStringList{"SR202403001"} << "80.00";
+}
+
+void ReportWindowsTest::detailFindAndAll()
+{
+    QFETCH(QStringList, conditions);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, income);
+
+    auto numbersShown = [](TfrmComMx &detail) {
+        QStringList shown;
+        ClientDataSet &rows = *detail.dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            shown << rows.fieldByName(QStringLiteral("DJBH"))->asString();
+        return shown;
+    };
+    int all = 0;
+    {
+        TfrmBbXjyhMx detail(1, report_fixture::From, report_fixture::To);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        all = detail.dataSet()->recordCount();
+        ModalDriver driver;
+        driver.next<TKingFilter>(QStringLiteral("KingFilter"), [&](TKingFilter *dialog) {
+            dialog->clearConditions();
+            for (const QString &condition : conditions) {
+                const QStringList parts = condition.split(u'|');
+                dialog->fieldBox()->setCurrentIndex(dialog->fieldBox()->findText(parts[0]));
+                dialog->operatorBox()->setCurrentIndex(dialog->operatorBox()->findText(parts[1]));
+                dialog->valueBox()->setCurrentText(parts[2]);
+                if (!parts[3].isEmpty())
+                    dialog->linkBox()->setCurrentIndex(dialog->linkBox()->findText(parts[3]));
+                dialog->addCondition();
+            }
+            QCOMPARE(dialog->lines().size(), conditions.size());
+            dialog->confirm();
+        });
+        QTest::keyClick(&detail, Qt::Key_F3);
+        QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+        QCOMPARE(m_fixture->messages.texts(), QStringList());
+        QCOMPARE(numbersShown(detail), numbers);
+        QCOMPARE(detail.headerValue(QStringLiteral("lblSrje"))->text(), income);
+
+        detail.activateWindow();   // the filter dialog had the focus
+        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        QTest::keyClick(&detail, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(detail.dataSet()->recordCount(), all);
+
+        driver.next<TKingFilter>(QStringLiteral("KingFilter"), [](TKingFilter *dialog) { dialog->confirm(); });
+        detail.aSearch->trigger();
+        QVERIFY(driver.finished());
+        QCOMPARE(numbersShown(detail), numbers);
+        detail.reject();
+    }
+    TfrmBbXjyhMx next(1, report_fixture::From, report_fixture::To);
+    next.show();
+    QCOMPARE(next.dataSet()->recordCount(), all);
+    next.reject();
+}

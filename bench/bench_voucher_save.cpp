@@ -1,0 +1,164 @@
+// Saving an expense voucher as the document form does: a number from NextBillNo, then the
+// header and 5 lines in one batch through saveDocument, against the same statements on the
+// bare engine (the counter's read and update in one transaction, the header and line inserts
+// in another) on the same file. Prints both rates and their ratio (target: at least 70%).
+// Best of a few runs of N vouchers each, the two taking turns.
+//
+//   bench_voucher_save [--vouchers N] [--runs R]
+
+#include "BenchSession.h"
+
+#include "client/data/BusinessFunctions.h"
+#include "client/data/sql/CashDocuments.h"
+#include "client/data/sql/Reports.h"
+#include "client/documents/form/DocumentTransactions.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "server/engine/SqlEngine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <functional>
+#include <limits>
+
+using namespace lm;
+using namespace lm::client;
+
+namespace {
+
+constexpr int LinesPerVoucher = 5;
+const QString kDate = QStringLiteral("2008-08-30");
+const QString kCounterKey = QStringLiteral("FYKZ200808");
+
+double msOf(const std::function<void()> &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void setField(ClientDataSet &ds, const char *name, const QVariant &value)
+{
+    ds.fieldByName(QString::fromLatin1(name))->setValue(value);
+}
+
+// One voucher through the form's path: its number, then the header and lines in one batch.
+void saveThroughForm(TData &data, ClientDataSet &header, ClientDataSet &lines)
+{
+    const QString number = NextBillNo(QStringLiteral("KZ"), kDate, QStringLiteral("FYKZ"), data.Tmp());
+    const int id = billNoId(number);
+    header.append();
+    setField(header, "ID", id);
+    setField(header, "DJBH", number);
+    setField(header, "RQ", kDate);
+    setField(header, "SFKFSID", 1);
+    setField(header, "ZHID", 1);
+    setField(header, "JSR", QStringLiteral("张三"));
+    setField(header, "JE", 10.0 * LinesPerVoucher);
+    setField(header, "BZ", QStringLiteral("测试"));
+    setField(header, "CZY", QStringLiteral("SYS"));
+    setField(header, "uFlag", 0);
+    header.post();
+    for (int hh = 1; hh <= LinesPerVoucher; ++hh) {
+        lines.append();
+        setField(lines, "ZBID", id);
+        setField(lines, "HH", hh);
+        setField(lines, "RQ", kDate);
+        setField(lines, "SRZCLBID", hh);
+        setField(lines, "ZY", QStringLiteral("摘要%1").arg(hh));
+        setField(lines, "JE", 10.0);
+        lines.post();
+    }
+    const DocumentWrite saved =
+        saveDocument(data.service(), {header, lines, QStringLiteral("FYKZZB"), QStringLiteral("FYKZ"), {}});
+    if (!saved.done())
+        qFatal("save refused: %s", qPrintable(saved.message));
+}
+
+// The statements of the same voucher on the bare engine.
+void saveOnEngine(SqlConnection &db, qint64 &id)
+{
+    {
+        Transaction numbering(db);
+        const qint64 counter = db.query(QStringLiteral("select MaxNo from MaxBillNo where TableName = ?"), {kCounterKey})
+                                   .rows.value(0)
+                                   .value(0)
+                                   .toLongLong();
+        db.execute(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {counter + 1, kCounterKey});
+        numbering.commit();
+    }
+    ++id;
+    Transaction save(db);
+    db.execute(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, BZ, CZY, uFlag) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, QStringLiteral("KE%1").arg(id), kDate, 1, 1, QStringLiteral("张三"), 10.0 * LinesPerVoucher,
+                QStringLiteral("测试"), QStringLiteral("SYS"), 0});
+    for (int hh = 1; hh <= LinesPerVoucher; ++hh) {
+        db.execute(QStringLiteral("insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)"),
+                   {id, hh, kDate, hh, QStringLiteral("摘要%1").arg(hh), 10.0});
+    }
+    save.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("vouchers"), QStringLiteral("vouchers saved per run"), QStringLiteral("N"),
+                      QStringLiteral("200")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of each measurement"), QStringLiteral("R"),
+                      QStringLiteral("5")});
+    parser.process(app);
+    const int vouchers = std::max(1, parser.value(QStringLiteral("vouchers")).toInt());
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    QTextStream out(stdout);
+
+    std::unique_ptr<bench::BenchSession> session = bench::startSession();
+    TData &data = *session->data;
+    bench::insertExpenseLines(data, LinesPerVoucher);
+    ClientDataSet &header = data.dataSet(QStringLiteral("Fykzzb"));
+    ClientDataSet &lines = data.dataSet(QStringLiteral("Fykz"));
+    header.setCommandText(sql::expenseVoucherHeader(0));
+    header.open();
+    lines.setCommandText(sql::expenseVoucherLines(0));
+    lines.open();
+
+    auto engine = openSqlite(session->server->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
+    qint64 engineId = 900000000;
+    // The two take turns, so that both meet the same load on the disk.
+    double serverMs = std::numeric_limits<double>::max();
+    double engineMs = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        serverMs = std::min(serverMs, msOf([&] {
+            for (int i = 0; i < vouchers; ++i)
+                saveThroughForm(data, header, lines);
+        }));
+        engineMs = std::min(engineMs, msOf([&] {
+            for (int i = 0; i < vouchers; ++i)
+                saveOnEngine(*engine, engineId);
+        }));
+    }
+
+    const double serverRate = vouchers * 1000.0 / serverMs;
+    const double engineRate = vouchers * 1000.0 / engineMs;
+    out << QStringLiteral("save an expense voucher (number, header + %1 lines in one batch), best of %2 runs of %3:\n")
+               .arg(LinesPerVoucher)
+               .arg(runs)
+               .arg(vouchers);
+    out << QStringLiteral("  document form through LmServer %1 vouchers/s (%2 ms each), bare engine %3 vouchers/s "
+                          "(%4 ms each)\n")
+               .arg(serverRate, 0, 'f', 0)
+               .arg(serverMs / vouchers, 0, 'f', 3)
+               .arg(engineRate, 0, 'f', 0)
+               .arg(engineMs / vouchers, 0, 'f', 3);
+    out << QStringLiteral("  LmServer reaches %1% of the bare engine's rate (target >= 70%)\n")
+               .arg(100.0 * serverRate / engineRate, 0, 'f', 0);
+    engine.reset();
+    session.reset();
+    return 0;
+}
