@@ -31,6 +31,7 @@ void GridFooter::setText(const QString &fieldName, const QString &text)
         m_texts.remove(fieldName.toUpper());
     else
         m_texts.insert(fieldName.toUpper(), text);
+    widenColumnsToTexts();
     update();
 }
 
@@ -75,7 +76,26 @@ void GridFooter::computeSums()
     for (auto it = m_sums.constBegin(); it != m_sums.constEnd(); ++it)
         sumText(it.key());
     m_sumsQueued = false;
+    widenColumnsToTexts();
     update();
+}
+
+// A total cut at the column's edge reads as another number: columns grow to show their footer.
+void GridFooter::widenColumnsToTexts()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const DataSetModel *model = m_grid->dataSetModel();
+    const QFontMetrics metrics(font());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const Field *field = model->fieldAt(column);
+        if (header->isSectionHidden(column) || !field)
+            continue;
+        const QString key = field->fieldName().toUpper();
+        const QString shown = m_sums.contains(key) ? m_sumCache.value(key) : m_texts.value(key);
+        const int needed = metrics.horizontalAdvance(shown) + 2 * TextMargin + 2;
+        if (!shown.isEmpty() && header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
 }
 
 QString GridFooter::text(const QString &fieldName) const
@@ -129,8 +149,10 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (shown.isEmpty())
             continue;
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(cell.adjusted(3, 0, -3, 0), int(field->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                         shown);
+        const QRect textRect = cell.adjusted(TextMargin, 0, -TextMargin, 0);
+        // Still too narrow (the user made it so): the cut shows as "…", never as other digits.
+        painter.drawText(textRect, int(field->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
     }
     painter.setClipping(false);
     painter.setPen(palette().color(QPalette::Mid));

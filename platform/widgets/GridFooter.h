@@ -40,6 +40,9 @@ private:
     QString sumText(const QString &key) const;
     void queueSums();
     void computeSums();
+    void widenColumnsToTexts();
+
+    static constexpr int TextMargin = 3;
 
     DbGrid *m_grid;
     QHash<QString, QString> m_texts;   // upper-cased field name -> fixed text

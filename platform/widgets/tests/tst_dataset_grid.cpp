@@ -292,6 +292,18 @@ void DataSetGridTest::footerSums()
     const QRect lastRow = grid.visualRect(grid.model()->index(grid.model()->rowCount() - 1, 0));
     QVERIFY(grid.viewport()->rect().contains(lastRow));
     QCOMPARE(grid.footerText(QStringLiteral("ID")), QString::number(10 + (10 + 49) * 40 / 2));
+
+    // A total wider than its column widens the column instead of losing its first digits.
+    int je = 0;
+    while (grid.dataSetModel()->fieldAt(je)->fieldName() != QLatin1String("JE"))
+        ++je;
+    grid.horizontalHeader()->resizeSection(je, 10);
+    ds.first();
+    ds.edit();
+    ds.fieldByName("JE")->setAsFloat(123456789.5);
+    ds.post();
+    QTRY_VERIFY(grid.horizontalHeader()->sectionSize(je)
+                > grid.footer()->fontMetrics().horizontalAdvance(grid.footerText(QStringLiteral("JE"))));
 }
 
 // A grid over a dataset read in packets: scrolling to the end reads the next packet, a
