@@ -70,10 +70,10 @@ GroupedGrid::GroupedGrid(DbGrid *grid, QWidget *parent)
     connect(m_panel, &GroupPanel::draggedOut, this, &GroupedGrid::ungroup);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &GroupedGrid::openRow);
     DataSetModel *rows = grid->dataSetModel();
-    connect(rows, &QAbstractItemModel::modelReset, this, [this] { rebuild(); });
-    connect(rows, &QAbstractItemModel::layoutChanged, this, [this] { rebuild(); });
-    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { rebuild(); });
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] { rebuild(); });
+    connect(rows, &QAbstractItemModel::modelReset, this, &GroupedGrid::rowsChanged);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &GroupedGrid::rowsChanged);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &GroupedGrid::rowsChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &GroupedGrid::rowsChanged);
     rebuild();
 }
 
@@ -113,8 +113,19 @@ bool GroupedGrid::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Once control returns to the event loop, when whoever changed the rows has also given the
+// fields their titles and formats.
+void GroupedGrid::rowsChanged()
+{
+    if (m_fields.isEmpty() || m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
 void GroupedGrid::rebuild()
 {
+    m_rebuildQueued = false;
     DataSetModel *rows = m_grid->dataSetModel();
     QStringList titles;
     for (const QString &field : std::as_const(m_fields))
@@ -237,6 +248,7 @@ void GroupPanel::setFields(const QStringList &fields, const QStringList &titles)
     // A title may be the one being dragged out, still handling its mouse event.
     for (QLabel *old : std::as_const(m_titles)) {
         row->removeWidget(old);
+        old->setObjectName(QString());
         old->hide();
         old->deleteLater();
     }
@@ -251,6 +263,7 @@ void GroupPanel::setFields(const QStringList &fields, const QStringList &titles)
         title->setCursor(Qt::OpenHandCursor);
         title->installEventFilter(this);
         row->insertWidget(row->count() - 1, title);
+        title->show();
         m_titles << title;
     }
     m_hint->setVisible(fields.isEmpty());

@@ -16,8 +16,8 @@ class GroupPanel;
 // A DbGrid with a group panel above it. Dragging a column title into the panel groups the
 // rows by that column (more titles: groups within groups); the rows then show under a header
 // row per value with the count of its rows and the sums of the columns the grid's footer
-// sums. Dragging a title from the panel back out ends that grouping; with none left the
-// plain grid shows again. A double click on a grouped row acts as on that row of the grid.
+// sums, rebuilt once the rows change. Dragging a title from the panel back out ends that
+// grouping; with none left the plain grid shows again. A double click on a grouped row acts as on that row of the grid.
 class GroupedGrid : public QWidget
 {
     Q_OBJECT
@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void rowsChanged();
     void rebuild();
     void addGroups(QStandardItem *parent, const QList<int> &rows, int level);
     void openRow(const QModelIndex &index);
@@ -50,6 +51,7 @@ private:
     QStringList m_fields;
     QPoint m_pressAt;
     int m_pressedSection = -1;
+    bool m_rebuildQueued = false;
 };
 
 // The strip above a grouped grid: a hint while nothing is grouped, else one title per group

@@ -82,6 +82,9 @@ void DemoDataTest::initTestCase()
 {
     m_fixture = std::make_unique<ShellFixture>();
     m_fixture->logIn();
+    // Numbers this set issued in a demo month to documents it has since deleted: a counter
+    // moves on past the demo's numbers but never back.
+    m_fixture->exec(QStringLiteral("insert into MaxBillNo (TableName, MaxNo) values ('FYKZ202611', 2), ('QTSR202611', 5)"));
     QVERIFY(shell::importDemoData(m_fixture->data, m_fixture->paths.demoFile()));
     // The server took every line: none was skipped as refused.
     const struct { const char *table; int rows; } counts[] = {
@@ -188,7 +191,7 @@ void DemoDataTest::newNumbersFollowTheDemoOnes_data()
     QTest::addColumn<QString>("number");
     const char *const rows[][4] = {
         {"KZ", "FYKZ", "2026-10-31", "KZ2026100002"}, {"KZ", "FYKZ", "2026-11-30", "KZ2026110003"},
-        {"SR", "QTSR", "2026-10-01", "SR2026100002"}, {"SR", "QTSR", "2026-11-15", "SR2026110002"},
+        {"SR", "QTSR", "2026-10-01", "SR2026100002"}, {"SR", "QTSR", "2026-11-15", "SR2026110005"},
         {"CS", "CGSH", "2026-10-20", "CS2026100002"}, {"XS", "XSKD", "2026-10-20", "XS2026100002"},
         {"CF", "CGFK", "2026-11-03", "CF2026110002"}, {"XS", "XSSK", "2026-11-06", "XS2026110002"},
     };

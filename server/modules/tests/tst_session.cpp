@@ -444,16 +444,25 @@ void SessionTest::applyLocatesNullsAndAuditFlags()
     QCOMPARE(current.value(result.columns.indexOf(QStringLiteral("BZ"))).toString(), QStringLiteral("原"));
 }
 
+// The ambiguous row between two others is refused and leaves both warehouses it found; the
+// rows around it are written once.
 void SessionTest::applyRefusesAmbiguousLocator()
 {
     // pHpCkXx writes CK and locates by MC, which two warehouses share here.
     execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, '同名')"));
     execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (2, 2, '同名')"));
-    const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pHpCkXx"), {QStringLiteral("MC"), QStringLiteral("JCS")},
-                                                      {deleted({QStringLiteral("同名"), 0.0})}, -1));
+    execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (3, 3, '甲')"));
+    execute(*m_session, QStringLiteral("insert into CK (ID, XH, MC) values (4, 4, '乙')"));
+    const ApplyResult result = m_session->data().apply(
+        delta(QStringLiteral("pHpCkXx"), {QStringLiteral("MC"), QStringLiteral("JCS")},
+              {deleted({QStringLiteral("甲"), 0.0}), deleted({QStringLiteral("同名"), 0.0}), deleted({QStringLiteral("乙"), 0.0})},
+              -1));
+    QVERIFY(result.committed);
     QCOMPARE(result.refused.size(), 1);
+    QCOMPARE(result.refused[0].change, 1);
     QVERIFY(result.refused[0].message.contains(QStringLiteral("多条记录")));
     QCOMPARE(count(*m_session, QStringLiteral("select count(*) from CK where MC = '同名'")), 2);
+    QCOMPARE(count(*m_session, QStringLiteral("select count(*) from CK where MC in ('甲', '乙')")), 0);
 }
 
 void SessionTest::applyAutonumber()

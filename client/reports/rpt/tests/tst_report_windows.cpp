@@ -23,6 +23,7 @@
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/GroupedGrid.h"
 #include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 
 using namespace lm;
@@ -111,6 +113,7 @@ private slots:
     void drillDownCatalogue();
     void captionsSharingAWindow();
     void printLayoutsFromDetail();
+    void summaryGroupedByAColumn();
     void detailFindAndAll_data();
     void detailFindAndAll();
 
@@ -449,6 +452,30 @@ void ReportWindowsTest::printLayoutsFromDetail()
 
 QTEST_MAIN(ReportWindowsTest)
 #include "tst_report_windows.moc"
+
+// A summary grouped by its account column: a header row per account with its count and sums,
+// kept when "统计" reads the rows again.
+void ReportWindowsTest::summaryGroupedByAColumn()
+{
+    std::unique_ptr<QWidget> created(widgets::WindowRegistry::instance().create(QStringLiteral("TFrmRptSzLsz")));
+    auto *window = qobject_cast<TFrmRptModal *>(created.get());
+    QVERIFY(window);
+    window->show();
+    setMarch(*window);
+    window->aTotal->trigger();
+    auto *grouped = window->findChild<widgets::GroupedGrid *>();
+    QVERIFY(grouped);
+    grouped->groupBy(window->grid()->dataSetModel()->fieldAt(0)->fieldName());
+    window->aTotal->trigger();
+    QCoreApplication::processEvents();
+    const QAbstractItemModel *groups = grouped->groupedView()->model();
+    QStringList shown;
+    for (int row = 0; row < groups->rowCount(); ++row)
+        shown << groups->index(row, 0).data().toString() + u'|' + groups->index(row, 4).data().toString() + u'|'
+                     + groups->index(row, 5).data().toString();
+    QCOMPARE(shown, (QStringList{"结算账户：工商银行（2 条）|0.00|600.00", "结算账户：现金（4 条）|550.00|150.00"}));
+    QCOMPARE(groups->rowCount(groups->index(1, 0)), 4);
+}
 
 // "查找" (F3) reads only the rows meeting the conditions chosen in the filter dialog from the
 // server, totals included; "全部" (Ctrl+A) reads every row again, and the next window starts
