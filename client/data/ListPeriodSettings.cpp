@@ -1,53 +1,39 @@
 #include "client/data/ListPeriodSettings.h"
 
-#include <QSettings>
+#include "platform/core/Errors.h"
+#include "platform/core/IniFile.h"
 
 namespace lm::client {
 
 namespace {
 
-const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-
-QString key(const char *name)
-{
-    return QStringLiteral("CurrentWork/") + QLatin1String(name);
-}
-
-QDate readDate(const QSettings &ini, const char *name, const QDate &fallback)
-{
-    const QDate date = QDate::fromString(ini.value(key(name)).toString().trimmed(), DateFormat);
-    return date.isValid() ? date : fallback;
-}
-
-int readInt(const QSettings &ini, const char *name, int fallback)
-{
-    bool ok = false;
-    const int value = ini.value(key(name)).toString().trimmed().toInt(&ok);
-    return ok ? value : fallback;
-}
+const QString Section = QStringLiteral("CurrentWork");
 
 } // namespace
 
 ListPeriodSettings ListPeriodSettings::read(const QString &file, int defaultDay, const QDate &today)
 {
-    const QSettings ini(file, QSettings::IniFormat);
+    const IniFile ini(file);
     ListPeriodSettings settings;
-    settings.itemIndex = readInt(ini, "ItemIndex", Today);
-    settings.day = readInt(ini, "Day", defaultDay);
-    settings.dateA = readDate(ini, "DateA", today);
-    settings.dateB = readDate(ini, "DateB", today);
+    settings.itemIndex = ini.readInteger(Section, QStringLiteral("ItemIndex"), Today);
+    settings.day = ini.readInteger(Section, QStringLiteral("Day"), defaultDay);
+    settings.dateA = ini.readDate(Section, QStringLiteral("DateA"), today);
+    settings.dateB = ini.readDate(Section, QStringLiteral("DateB"), today);
     return settings;
 }
 
 bool ListPeriodSettings::write(const QString &file) const
 {
-    QSettings ini(file, QSettings::IniFormat);
-    ini.setValue(key("ItemIndex"), itemIndex);
-    ini.setValue(key("Day"), day);
-    ini.setValue(key("DateA"), dateA.toString(DateFormat));
-    ini.setValue(key("DateB"), dateB.toString(DateFormat));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    try {
+        IniFile ini(file);
+        ini.writeInteger(Section, QStringLiteral("ItemIndex"), itemIndex);
+        ini.writeInteger(Section, QStringLiteral("Day"), day);
+        ini.writeDate(Section, QStringLiteral("DateA"), dateA);
+        ini.writeDate(Section, QStringLiteral("DateB"), dateB);
+        return true;
+    } catch (const DataError &) {
+        return false;
+    }
 }
 
 QDate ListPeriodSettings::from(const QDate &today) const

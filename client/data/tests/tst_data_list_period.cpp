@@ -32,6 +32,8 @@ private slots:
                                  << QDate(2023, 12, 1) << QDate(2024, 1, 31) << true;
         QTest::newRow("between, unreadable dates")
             << QByteArray("[CurrentWork]\nItemIndex=3\nDateA=31/01/2024\nDateB=\n") << today << today << true;
+        QTest::newRow("names in another case")
+            << QByteArray("[CURRENTWORK]\nitemindex=1\n") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << true;
         QTest::newRow("all") << QByteArray("[CurrentWork]\nItemIndex=4\n") << today << today << false;
         QTest::newRow("unknown index") << QByteArray("[CurrentWork]\nItemIndex=9\n") << QDate() << QDate() << true;
     }
