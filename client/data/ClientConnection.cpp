@@ -24,10 +24,19 @@ int connectActOn(remote::ServedSession &session, const QString &accountNo)
 
 // A call that was not sent again on the new session: the user gives the command again.
 // Unsaved rows are still pending in their datasets, since a failed apply changes none of them.
+// The write never reached the server.
 QString notRepeated(const QString &reason)
 {
     return QStringLiteral("与服务器的连接已断开，已重新连接，但刚才的操作没有完成，请再执行一次"
                           "（未保存的修改仍然保留）。\n%1")
+        .arg(reason);
+}
+
+// The write was sent and its reply lost: the server may have carried it out.
+QString outcomeUnknown(const QString &reason)
+{
+    return QStringLiteral("与服务器的连接已断开，已重新连接，但不知道刚才的操作是否已在服务器上完成。"
+                          "请先刷新查看，再决定是否重做（未保存的修改仍然保留）。\n%1")
         .arg(reason);
 }
 
@@ -105,7 +114,7 @@ void ClientConnection::run(Repeat repeat, const std::function<void(remote::Serve
     } catch (const ConnectionError &e) {
         reconnect();
         if (repeat != Repeat::Always)
-            throw ConnectionError(notRepeated(e.message()));
+            throw ConnectionError(outcomeUnknown(e.message()));
     }
     call(*m_session);
     if (m_notice)
@@ -157,6 +166,9 @@ ConnectResult connectFromSysConfig(ClientConnection &connection, const QString &
         connection.open();
     } catch (const remote::UntrustedServer &e) {
         // The address is right: what stands in the way is the server's certificate.
+        return {false, e.message()};
+    } catch (const remote::TrustNotRecorded &e) {
+        // The server was reached and trusted; this computer could not keep that.
         return {false, e.message()};
     } catch (const DataError &e) {
         return {false, QStringLiteral("找不到服务器 %1:%2，请检查本软件包安装目录下面的SysConfig.ini配置文件！\n%3")

@@ -187,7 +187,9 @@ private slots:
             QCOMPARE(error, QString());
             QCOMPARE(client.notices, QStringList{ClientConnection::reconnectedNotice()});
         } else {
-            QVERIFY2(error.startsWith(QStringLiteral("与服务器的连接已断开，已重新连接，但刚才的操作没有完成")), qPrintable(error));
+            // The reply was lost: the write may have been carried out, and the message says so.
+            QVERIFY2(error.startsWith(QStringLiteral("与服务器的连接已断开，已重新连接，但不知道刚才的操作是否已在服务器上完成")),
+                     qPrintable(error));
             QVERIFY(client.notices.isEmpty());
         }
         // The new session stands with the account set and the login: the next call needs no
