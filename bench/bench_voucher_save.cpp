@@ -110,9 +110,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("vouchers"), QStringLiteral("vouchers saved per run"), QStringLiteral("N"),
-                      QStringLiteral("200")});
+                      QStringLiteral("50")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of each measurement"), QStringLiteral("R"),
-                      QStringLiteral("5")});
+                      QStringLiteral("12")});
     parser.process(app);
     const int vouchers = std::max(1, parser.value(QStringLiteral("vouchers")).toInt());
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());

@@ -235,6 +235,11 @@ void TfrmPopedom::formShow()
     groupChanged();
 }
 
+bool TfrmPopedom::formCloseQuery()
+{
+    return settleUnapplied();
+}
+
 void TfrmPopedom::formClose(int)
 {
     if (m_hooked) {

@@ -44,6 +44,7 @@ public:
 
 protected:
     void formShow() override;
+    bool formCloseQuery() override;
     void formClose(int result) override;
     bool formKeyPress(QKeyEvent *event) override;
 
@@ -60,8 +61,8 @@ private:
     void nodeExpanded(QTreeWidgetItem *node);
     // Saves the checks ("应用[&A]"); false when the server refused them.
     bool apply();
-    // Before another group's tree replaces unapplied checks: asks whether to save them. False
-    // when the user cancels or the save fails (the current group stays).
+    // Before another group's tree replaces unapplied checks, or the window closes: asks whether
+    // to save them. False when the user cancels or the save fails (the group and window stay).
     bool settleUnapplied();
     void editGroup(const QString &mode);
     void deleteGroup();

@@ -110,8 +110,8 @@ TSystemSetFrm::TSystemSetFrm(QWidget *parent)
     }
 
     // 单据: stock effect of sales orders, audit levels, the lists' default date range.
-    QWidget *bills = newPage(QStringLiteral("TabSheet2"), QStringLiteral("单据"));
-    auto *billsLayout = new QVBoxLayout(bills);
+    m_billsPage = newPage(QStringLiteral("TabSheet2"), QStringLiteral("单据"));
+    auto *billsLayout = new QVBoxLayout(m_billsPage);
     m_orderAffectsStock->setObjectName(QStringLiteral("chkIsOrderKC"));
     m_orderAffectsStock->bind(source, QStringLiteral("fIsOrderKC"));
     billsLayout->addWidget(m_orderAffectsStock);
@@ -254,6 +254,17 @@ int TSystemSetFrm::chosenAuditNum() const
     return EditDataSet->fieldByName(kAuditNum)->asInteger();
 }
 
+bool TSystemSetFrm::checkDateRange()
+{
+    if (m_range->checkedId() != client::ListPeriodSettings::Between || m_dateA->value() <= m_dateB->value())
+        return true;
+    PageControl1->setCurrentWidget(m_billsPage);
+    widgets::messageBox(QStringLiteral("单据列表默认日期的开始日期不能晚于结束日期，请重新输入！"), windowTitle(),
+                        widgets::MessageIcon::Warning);
+    m_dateA->setFocus();
+    return false;
+}
+
 bool TSystemSetFrm::checkPrintSettings()
 {
     for (int i = 0; i < m_margins.size(); ++i) {
@@ -282,7 +293,7 @@ bool TSystemSetFrm::checkPrintSettings()
 
 void TSystemSetFrm::btnOk_NewClick()
 {
-    if (!checkPrintSettings())
+    if (!checkDateRange() || !checkPrintSettings())
         return;
     ClientDataSet &company = *EditDataSet;
     if (company.isEditing())
@@ -294,11 +305,22 @@ void TSystemSetFrm::btnOk_NewClick()
         margins << margin->text().trimmed();
     company.fieldByName(kPageSetup)->setAsString(margins.join(QLatin1Char(',')));
 
-    if (chosenAuditNum() != m_shownAuditNum && client::QueryScalar(client::Data(), client::sql::auditedDocumentCount()).toInt() > 0) {
+    const bool levelsChanged = chosenAuditNum() != m_shownAuditNum;
+    const auto anyAudited = [] {
+        return client::QueryScalar(client::Data(), client::sql::auditedDocumentCount()).toInt() > 0;
+    };
+    if (levelsChanged && anyAudited()) {
         widgets::showMessage(kAuditedDocuments);
         return;
     }
-    TfrmComEdit::btnOk_NewClick();
+    try {
+        TfrmComEdit::btnOk_NewClick();
+    } catch (const DataError &) {
+        // The guard in the save's transaction refused: a document was audited since the check.
+        if (!levelsChanged || !anyAudited())
+            throw;
+        widgets::showMessage(kAuditedDocuments);
+    }
 }
 
 QStringList TSystemSetFrm::StatementsSavedWith()

@@ -42,11 +42,15 @@ private:
     QWidget *newPage(const QString &name, const QString &title);
     void browseTemplate();
     void enableRangeFields();
+    // False, with a message and the focus on the first date, when the range "时间由" starts
+    // after it ends.
+    bool checkDateRange();
     // False, with a message and the focus on the field, when a margin is not a number or the
     // template is not an .xlsx file.
     bool checkPrintSettings();
     int chosenAuditNum() const;
 
+    QWidget *m_billsPage = nullptr;
     QWidget *m_printPage = nullptr;
     QList<QLineEdit *> m_margins; // top, bottom, left, right, header, footer
     widgets::DbCheckBox *m_orderAffectsStock;

@@ -199,9 +199,11 @@ int ClientDataSet::applyUpdates(int maxErrors)
     return takeApplyResult(delta, result);
 }
 
-// Deletes go first, then changes, then new rows, each in the order they were first made: a
-// key a delete or a renumbering frees is free before a change or a new row takes it (lines
-// renumbered after one was deleted, with a line added before the renumbering).
+// Deletes go first, then changes, then new rows: a key a delete frees is free before a change
+// or a new row takes it. Deletes and new rows go in the order they were made; changes go in the
+// rows' order, so lines renumbered from the top after one was deleted each take a number the
+// line before them has already left (line 3 becomes 2 only after line 2 became 1), whatever
+// order the lines were first edited in.
 std::vector<int> ClientDataSet::pendingRecords() const
 {
     std::vector<int> records;
@@ -210,14 +212,18 @@ std::vector<int> ClientDataSet::pendingRecords() const
         if (s == RecordStatus::Inserted || s == RecordStatus::Modified || s == RecordStatus::Deleted)
             records.push_back(int(i));
     }
+    std::vector<quint32> rowPlace(m_records.size(), 0);
+    for (size_t place = 0; place < m_order.size(); ++place)
+        rowPlace[size_t(m_order[place])] = quint32(place);
     const auto rank = [](RecordStatus status) {
         return status == RecordStatus::Deleted ? 0 : (status == RecordStatus::Modified ? 1 : 2);
     };
-    std::sort(records.begin(), records.end(), [&](int a, int b) {
-        const Record &x = m_records[size_t(a)];
-        const Record &y = m_records[size_t(b)];
-        return std::pair(rank(x.status), x.changeSeq) < std::pair(rank(y.status), y.changeSeq);
-    });
+    const auto sendKey = [&](int index) {
+        const Record &record = m_records[size_t(index)];
+        return std::pair(rank(record.status),
+                         record.status == RecordStatus::Modified ? rowPlace[size_t(index)] : record.changeSeq);
+    };
+    std::sort(records.begin(), records.end(), [&](int a, int b) { return sendKey(a) < sendKey(b); });
     return records;
 }
 

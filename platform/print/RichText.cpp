@@ -11,6 +11,9 @@
 namespace lm::print {
 namespace {
 
+// The highest font number kept from a font table.
+constexpr int kMaxFontNumber = 1000;
+
 // The character state of an RTF group.
 struct State
 {
@@ -227,6 +230,7 @@ private:
     }
 
     // A font entry ends with ";" (or its group's end): its name is kept under its number.
+    // Numbers past kMaxFontNumber are no font table a text holds: their entries are ignored.
     void endFontName(const State &state)
     {
         if (state.destination != State::FontTable || m_fontNumber < 0)
@@ -234,7 +238,7 @@ private:
         QString name = m_fontName.trimmed();
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
-        if (!name.isEmpty()) {
+        if (!name.isEmpty() && m_fontNumber <= kMaxFontNumber) {
             if (m_fonts.size() <= m_fontNumber)
                 m_fonts.resize(m_fontNumber + 1);
             m_fonts[m_fontNumber] = name;

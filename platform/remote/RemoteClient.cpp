@@ -58,17 +58,21 @@ RemoteClient::Opened RemoteClient::openLink(const QString &host, quint16 port)
     }
     ServerTrust::Verdict verdict = ServerTrust::Verdict::Trusted;
     QString presented;
-    QObject::connect(m_socket.get(), &QSslSocket::sslErrors, m_socket.get(), [&](const QList<QSslError> &) {
-        presented = certificateFingerprint(m_socket->peerCertificate());
-        verdict = m_trust->check(server, presented);
-        if (verdict == ServerTrust::Verdict::Trusted
-            || (verdict == ServerTrust::Verdict::Unknown && !m_trust->asksAtFirstUse()))
-            m_socket->ignoreSslErrors();
-    });
+    // The handler reads and sets this call's locals: it goes when the handshake is over.
+    const QMetaObject::Connection verdictOnErrors =
+        QObject::connect(m_socket.get(), &QSslSocket::sslErrors, m_socket.get(), [&](const QList<QSslError> &) {
+            presented = certificateFingerprint(m_socket->peerCertificate());
+            verdict = m_trust->check(server, presented);
+            if (verdict == ServerTrust::Verdict::Trusted
+                || (verdict == ServerTrust::Verdict::Unknown && !m_trust->asksAtFirstUse()))
+                m_socket->ignoreSslErrors();
+        });
     m_socket->connectToHostEncrypted(host, port);
     if (!m_socket->waitForConnected(m_timeoutMs))
         throw unreachable(noAnswer());
-    if (!m_socket->waitForEncrypted(m_timeoutMs)) {
+    const bool encrypted = m_socket->waitForEncrypted(m_timeoutMs);
+    QObject::disconnect(verdictOnErrors);
+    if (!encrypted) {
         if (verdict == ServerTrust::Verdict::Unknown) {
             m_socket.reset();
             m_serverFingerprint = presented;
@@ -78,7 +82,8 @@ RemoteClient::Opened RemoteClient::openLink(const QString &host, quint16 port)
             m_socket.reset();
             throw UntrustedServer(m_trust->changedMessage(server, presented));
         }
-        throw unreachable(QStringLiteral("无法建立加密连接（%1）。服务器以 --no-tls 启动时，客户端也须使用 --no-tls")
+        throw unreachable(QStringLiteral("无法建立加密连接（%1）。服务器以 --no-tls 启动时，客户端也须使用 --no-tls；"
+                                         "或服务器的证书/密钥有误")
                               .arg(noAnswer()));
     }
     m_serverFingerprint = certificateFingerprint(m_socket->peerCertificate());
@@ -87,8 +92,15 @@ RemoteClient::Opened RemoteClient::openLink(const QString &host, quint16 port)
         if (m_trust->isPinned() && m_trust->check(server, m_serverFingerprint) != ServerTrust::Verdict::Trusted)
             throw UntrustedServer(m_trust->changedMessage(server, m_serverFingerprint));
         // Trusted by its fingerprint (first seen, or pinned): the store keeps it from now on.
-        if (!presented.isEmpty())
-            m_trust->record(server, m_serverFingerprint);
+        // A pinned fingerprint needs no store: one that cannot be written does not stop it.
+        if (!presented.isEmpty()) {
+            try {
+                m_trust->record(server, m_serverFingerprint);
+            } catch (const TrustNotRecorded &) {
+                if (!m_trust->isPinned())
+                    throw;
+            }
+        }
     } catch (const DataError &) {
         m_socket.reset();
         throw;

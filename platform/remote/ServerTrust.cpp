@@ -80,7 +80,8 @@ void ServerTrust::record(const QString &server, const QString &fingerprint)
         if (file.commit())
             return;
     }
-    throw DataError(QStringLiteral("无法记录服务器 %1 的证书指纹：%2（%3）").arg(server, m_storeFile, file.errorString()));
+    throw TrustNotRecorded(QStringLiteral("无法记录服务器 %1 的证书指纹：无法写入 %2（%3）")
+                               .arg(server, QDir::toNativeSeparators(m_storeFile), file.errorString()));
 }
 
 QString ServerTrust::changedMessage(const QString &server, const QString &presented) const

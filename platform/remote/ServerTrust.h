@@ -17,6 +17,13 @@ public:
     using ConnectionError::ConnectionError;
 };
 
+// The store of trusted servers cannot be written; the message names its file.
+class TrustNotRecorded : public DataError
+{
+public:
+    using DataError::DataError;
+};
+
 // Which servers a client trusts when no certificate authority it knows vouches for them: the
 // fingerprint of each server ("host:port") as first seen, kept in a store file, one server a
 // line ("host:port fingerprint"), or in memory only when there is no file. A server seen for
@@ -41,7 +48,8 @@ public:
     // Whether a server seen for the first time can be trusted without asking anybody.
     bool asksAtFirstUse() const { return bool(m_firstUse); }
     bool confirmFirstUse(const QString &server, const QString &fingerprint) const;
-    // Records the server's fingerprint in the store; throws DataError when it cannot be written.
+    // Records the server's fingerprint in the store; throws TrustNotRecorded when it cannot be
+    // written.
     void record(const QString &server, const QString &fingerprint);
     // Said last when a known server's fingerprint has changed: another way to accept it.
     void setChangeHint(const QString &hint) { m_changeHint = hint; }

@@ -52,7 +52,7 @@ const Sheet::Row *Sheet::rowAt(int row) const
 
 Sheet::Row &Sheet::rowRef(int row)
 {
-    Q_ASSERT(row >= 1);
+    Q_ASSERT(row >= 1 && row <= kMaxRows);
     if (m_rows.size() < row)
         m_rows.resize(row);
     return m_rows[row - 1];
@@ -129,7 +129,9 @@ int Sheet::rowCount() const
 
 int Sheet::columnCount() const
 {
-    int count = m_widths.isEmpty() ? 0 : m_widths.lastKey();
+    // Widths alone do not count: a saved workbook may give a width to every column up to
+    // the last one a sheet can have.
+    int count = 0;
     for (const Row &row : m_rows) {
         if (!row.cells.isEmpty())
             count = std::max(count, row.cells.lastKey());
@@ -233,6 +235,9 @@ void Sheet::setColumnNumberFormat(int column, const QString &format)
 
 void Sheet::merge(const CellRange &range)
 {
+    // A single cell is no merge: a workbook cannot hold one.
+    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn)
+        return;
     m_merges.removeIf([&](const CellRange &other) {
         return other.firstRow <= range.lastRow && other.lastRow >= range.firstRow
             && other.firstColumn <= range.lastColumn && other.lastColumn >= range.firstColumn;

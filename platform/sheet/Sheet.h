@@ -68,6 +68,9 @@ public:
     // Default sizes of a sheet whose workbook does not say otherwise.
     static constexpr double kDefaultColumnWidth = 8.43;
     static constexpr double kDefaultRowHeight = 15;
+    // The most rows and columns a sheet can have (column XFD).
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
 
     // ---- Cells
     QVariant value(int row, int column) const;
@@ -80,7 +83,8 @@ public:
     // The cell's text as a spreadsheet shows it: numbers in the cell's number format.
     QString displayText(int row, int column) const;
 
-    // The last row and column holding a cell, a merge, a row height or a column width (0: none).
+    // The last row holding a cell, a merge or a row height, and the last column holding a
+    // cell or a merge (0: none). A column's width alone does not make it part of the sheet.
     int rowCount() const;
     int columnCount() const;
 

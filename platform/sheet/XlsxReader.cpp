@@ -19,6 +19,9 @@ constexpr double kCentimetresPerInch = 2.54;
 // Column widths: a character of the default font is 7 pixels wide, a cell has 5 of padding.
 constexpr double kPixelsPerCharacter = 7;
 constexpr double kPaddingPixels = 5;
+// No part of a workbook this program reads comes near this; a larger one is refused rather
+// than unpacked into memory.
+constexpr zip_uint64_t kMaxMemberBytes = 64 * 1024 * 1024;
 
 // A part of the workbook that cannot be read, with the reason.
 struct BadPart
@@ -58,6 +61,8 @@ public:
         zip_stat_t stat;
         if (zip_stat(m_zip, key.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return {};
+        if (stat.size > kMaxMemberBytes)
+            unreadable(m_path, QStringLiteral("%1 大于 %2 MB").arg(name).arg(kMaxMemberBytes / (1024 * 1024)));
         zip_file_t *file = zip_fopen(m_zip, key.constData(), 0);
         if (!file)
             unreadable(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
@@ -74,18 +79,20 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// "AB12" -> row 12, column 28.
+// "AB12" -> row 12, column 28. False beyond the last row or column a sheet can have.
 bool parseReference(QStringView ref, int &row, int &column)
 {
     column = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        ++i;
+    for (; i < ref.size() && ref[i].isLetter(); ++i) {
+        const char16_t letter = ref[i].toUpper().unicode();
+        if (i == 3 || letter < u'A' || letter > u'Z')
+            return false;
+        column = column * 26 + (letter - u'A' + 1);
     }
     bool ok = false;
     row = ref.mid(i).toInt(&ok);
-    return ok && column > 0 && row > 0;
+    return ok && column > 0 && column <= Sheet::kMaxColumns && row > 0 && row <= Sheet::kMaxRows;
 }
 
 bool parseRange(QStringView text, CellRange &range)
@@ -298,12 +305,14 @@ void readWorksheet(const QByteArray &bytes, const QStringList &strings, const St
                 // The file holds the width with the cell padding: (characters * 7 + 5) / 7.
                 const double pixels = std::round(a.value(QLatin1String("width")).toDouble() * kPixelsPerCharacter);
                 const double characters = std::max(0.0, (pixels - kPaddingPixels) / kPixelsPerCharacter);
-                const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
+                const int last = std::min(a.value(QLatin1String("max")).toInt(), Sheet::kMaxColumns);
                 for (int column = a.value(QLatin1String("min")).toInt(); column >= 1 && column <= last; ++column)
                     sheet.setColumnWidth(column, characters);
             }
         } else if (name == u"row") {
             row = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() : row + 1;
+            if (row > Sheet::kMaxRows)
+                throw BadPart{QStringLiteral("行号 %1 超出工作表的最大行数 %2").arg(row).arg(Sheet::kMaxRows)};
             nextColumn = 1;
             if (row > 0 && a.hasAttribute(QLatin1String("ht")) && a.value(QLatin1String("customHeight")) != u"0")
                 sheet.setRowHeight(row, a.value(QLatin1String("ht")).toDouble());
@@ -311,7 +320,9 @@ void readWorksheet(const QByteArray &bytes, const QStringList &strings, const St
             int cellRow = row;
             int column = nextColumn;
             if (a.hasAttribute(QLatin1String("r")) && !parseReference(a.value(QLatin1String("r")), cellRow, column))
-                throw BadPart{QStringLiteral("单元格 %1").arg(a.value(QLatin1String("r")))};
+                throw BadPart{QStringLiteral("单元格位置 %1 无效或超出工作表范围").arg(a.value(QLatin1String("r")))};
+            if (column > Sheet::kMaxColumns)
+                throw BadPart{QStringLiteral("第 %1 行的单元格超出工作表的最大列数 %2").arg(cellRow).arg(Sheet::kMaxColumns)};
             nextColumn = column + 1;
             const QString type = a.value(QLatin1String("t")).toString();
             const int styleIndex = a.value(QLatin1String("s")).toInt();

@@ -147,11 +147,13 @@ void GroupedGrid::rebuild()
     for (int row = 0; row < rows->rowCount(); ++row)
         all << row;
     addGroups(m_model->invisibleRootItem(), all, 0);
+    m_view->expandAll();
+    // The grid's widths, wider where a header row's text or sum needs it.
     for (int column = 0; column < rows->columnCount(); ++column) {
         m_view->setColumnHidden(column, m_grid->isColumnHidden(column));
-        m_view->setColumnWidth(column, m_grid->columnWidth(column) + (column == 0 ? 40 : 0));
+        m_view->resizeColumnToContents(column);
+        m_view->setColumnWidth(column, std::max(m_grid->columnWidth(column), m_view->columnWidth(column)));
     }
-    m_view->expandAll();
 }
 
 // Under `parent`: a header row per value of the level's field, in the order the values first

@@ -59,6 +59,20 @@ void addExtension(X509 *certificate, int nid, const char *value)
     check(extension && X509_add_ext(certificate, extension.get(), -1) == 1, "X509_add_ext");
 }
 
+// A name a DNS entry can hold as it is: ASCII letters, digits, '-' and '.'. Anything else
+// (a computer named in Chinese) stays in the subject only.
+bool isPlainHostName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isDigit() && c.unicode() < 128) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PemPair createSelfSignedCertificate(const QString &commonName, int days)
@@ -76,7 +90,8 @@ PemPair createSelfSignedCertificate(const QString &commonName, int days)
     check(number && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate.get())), "serial");
     BN_free(number);
     check(X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600), "notBefore");
-    check(X509_gmtime_adj(X509_getm_notAfter(certificate.get()), long(days) * 24 * 3600), "notAfter");
+    // Days and seconds apart: a century in seconds does not fit a 32-bit long.
+    check(X509_time_adj_ex(X509_getm_notAfter(certificate.get()), days, 0, nullptr), "notAfter");
     check(X509_set_pubkey(certificate.get(), key.get()) == 1, "X509_set_pubkey");
 
     const QByteArray name = commonName.toUtf8();
@@ -86,7 +101,8 @@ PemPair createSelfSignedCertificate(const QString &commonName, int days)
           "subject");
     check(X509_set_issuer_name(certificate.get(), subject) == 1, "issuer");
     addExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(certificate.get(), NID_subject_alt_name, ("DNS:" + name).constData());
+    if (isPlainHostName(commonName))
+        addExtension(certificate.get(), NID_subject_alt_name, ("DNS:" + name).constData());
     check(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "X509_sign");
 
     PemPair result;

@@ -9,6 +9,15 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSysInfo>
+#include <QTemporaryFile>
+
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 
 namespace lm::server {
 
@@ -24,15 +33,36 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-// Written for the server's user only, from the first byte on.
-void writePrivateFile(const QString &path, const QByteArray &content)
+// Written under a temporary name (readable by the server's user only from the first byte on),
+// given its permissions, then put in place in one step: a reader never sees half a file.
+void writeFileInPlace(const QString &path, const QByteArray &content, QFile::Permissions permissions)
 {
-    QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                         && file.write(content) == content.size() && file.flush();
-    if (!written)
-        throw DataError(QStringLiteral("无法写入证书文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const auto failed = [&](const QString &reason) {
+        return DataError(QStringLiteral("无法写入证书文件 %1：%2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(content) != content.size() || !file.flush() || !file.setPermissions(permissions))
+        throw failed(file.errorString());
+    // Replaces a file left without its partner by an earlier start.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw failed(qt_error_string(errno));
+    file.setAutoRemove(false);
+}
+
+// Whether the key is the one the certificate was made for: a pair that is not would make
+// every handshake fail.
+bool belongTogether(const QByteArray &certificatePem, const QByteArray &keyPem)
+{
+    const auto bioOf = [](const QByteArray &pem) {
+        return std::unique_ptr<BIO, decltype(&BIO_free)>(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
+    };
+    const auto certificateBio = bioOf(certificatePem);
+    const auto keyBio = bioOf(keyPem);
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        certificateBio ? PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    return certificate && key && X509_check_private_key(certificate.get(), key.get()) == 1;
 }
 
 ServerIdentity identityOf(const QByteArray &certificatePem, const QByteArray &keyPem, const QString &certificateFile,
@@ -47,6 +77,9 @@ ServerIdentity identityOf(const QByteArray &certificatePem, const QByteArray &ke
     if (key.isNull())
         throw DataError(QStringLiteral("密钥文件 %1 无法读取（需要未加密的 PEM 格式的 EC 或 RSA 密钥）")
                             .arg(QDir::toNativeSeparators(keyFile)));
+    if (!belongTogether(certificatePem, keyPem))
+        throw DataError(QStringLiteral("证书文件 %1 与密钥文件 %2 不匹配")
+                            .arg(QDir::toNativeSeparators(certificateFile), QDir::toNativeSeparators(keyFile)));
     ServerIdentity identity;
     identity.tls = QSslConfiguration::defaultConfiguration();
     identity.tls.setLocalCertificateChain(chain);
@@ -58,25 +91,46 @@ ServerIdentity identityOf(const QByteArray &certificatePem, const QByteArray &ke
     return identity;
 }
 
+QString ownCertificateFile(const QString &settingsFolder)
+{
+    return settingsFolder + QStringLiteral("/LmServer.crt");
+}
+
+QString ownKeyFile(const QString &settingsFolder)
+{
+    return settingsFolder + QStringLiteral("/LmServer.key");
+}
+
 } // namespace
 
 ServerIdentity ownServerIdentity(const QString &settingsFolder)
 {
-    const QString certificateFile = settingsFolder + QStringLiteral("/LmServer.crt");
-    const QString keyFile = settingsFolder + QStringLiteral("/LmServer.key");
+    const QString certificateFile = ownCertificateFile(settingsFolder);
+    const QString keyFile = ownKeyFile(settingsFolder);
     bool created = false;
     if (!QFile::exists(certificateFile) || !QFile::exists(keyFile)) {
         QDir().mkpath(settingsFolder);
         const QString host = QSysInfo::machineHostName();
         const PemPair made = createSelfSignedCertificate(host.isEmpty() ? QStringLiteral("LmServer") : host,
                                                          OwnCertificateDays);
-        writePrivateFile(keyFile, made.privateKey);
-        writePrivateFile(certificateFile, made.certificate);
+        // The key first: a certificate in place always has its key beside it.
+        writeFileInPlace(keyFile, made.privateKey, QFile::ReadOwner | QFile::WriteOwner);
+        writeFileInPlace(certificateFile, made.certificate,
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         created = true;
     }
     ServerIdentity identity = identityOf(readFile(certificateFile), readFile(keyFile), certificateFile, keyFile);
     identity.created = created;
     return identity;
+}
+
+ServerIdentity existingServerIdentity(const QString &settingsFolder)
+{
+    const QString certificateFile = ownCertificateFile(settingsFolder);
+    const QString keyFile = ownKeyFile(settingsFolder);
+    if (!QFile::exists(certificateFile) || !QFile::exists(keyFile))
+        throw DataError(QStringLiteral("服务器尚未生成证书，请先启动一次服务器"));
+    return identityOf(readFile(certificateFile), readFile(keyFile), certificateFile, keyFile);
 }
 
 ServerIdentity siteServerIdentity(const QString &certificateFile, const QString &keyFile)

@@ -100,11 +100,11 @@ bool parseServerOptions(const QStringList &arguments, const QString &programDir,
     options.noTls = parser.isSet(QStringLiteral("no-tls"));
     options.printFingerprint = parser.isSet(QStringLiteral("fingerprint"));
     if (parser.isSet(QStringLiteral("tls-cert")) != parser.isSet(QStringLiteral("tls-key"))) {
-        error = QStringLiteral("--tls-cert and --tls-key go together");
+        error = QStringLiteral("--tls-cert 与 --tls-key 须一同给出");
         return false;
     }
     if (options.noTls && parser.isSet(QStringLiteral("tls-cert"))) {
-        error = QStringLiteral("--no-tls cannot be used with --tls-cert");
+        error = QStringLiteral("--no-tls 不能与 --tls-cert 一同使用");
         return false;
     }
     if (parser.isSet(QStringLiteral("tls-cert"))) {

@@ -126,15 +126,18 @@ int setAdministratorPassword(const QString &root)
     return 0;
 }
 
+enum class Making { OnFirstUse, Never };
+
 // The certificate the server shows: the site's own when given, else the server's own, made
-// on first use in its settings folder.
-ServerIdentity serverIdentity(const ServerOptions &options)
+// on first use in its settings folder by the server holding the instance lock.
+ServerIdentity serverIdentity(const ServerOptions &options, Making making)
 {
     if (!QSslSocket::supportsSsl())
         throw DataError(QStringLiteral("无法提供加密连接：找不到 TLS 库（OpenSSL）"));
     if (!options.tlsCertificate.isEmpty())
         return siteServerIdentity(options.tlsCertificate, options.tlsKey);
-    return ownServerIdentity(QFileInfo(AccountSetPaths(options.root).serverSettingsFile()).absolutePath());
+    const QString folder = QFileInfo(AccountSetPaths(options.root).serverSettingsFile()).absolutePath();
+    return making == Making::OnFirstUse ? ownServerIdentity(folder) : existingServerIdentity(folder);
 }
 
 QString fingerprintMessage(const ServerIdentity &identity)
@@ -156,7 +159,7 @@ int serve(const ServerOptions &options)
     QString transportMessage = QStringLiteral("未加密：连接以明文传输（--no-tls）");
     QTextStream out(stdout);
     if (!options.noTls) {
-        const ServerIdentity identity = serverIdentity(options);
+        const ServerIdentity identity = serverIdentity(options, Making::OnFirstUse);
         server.setTls(identity.tls);
         transportMessage = fingerprintMessage(identity);
         if (identity.created)
@@ -270,7 +273,7 @@ int main(int argc, char *argv[])
             return 2;
         }
         try {
-            QTextStream(stdout) << serverIdentity(options).fingerprint << Qt::endl;
+            QTextStream(stdout) << serverIdentity(options, Making::Never).fingerprint << Qt::endl;
             return 0;
         } catch (const DataError &e) {
             report(true, e.message());

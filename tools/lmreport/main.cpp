@@ -185,6 +185,8 @@ int main(int argc, char *argv[])
         const QDate today = Clock::today();
         request.to = dateOption(parser, QStringLiteral("to"), today);
         request.from = dateOption(parser, QStringLiteral("from"), QDate(today.year(), today.month(), 1));
+        if (request.from > request.to)
+            throw UsageError(QStringLiteral("起始日期 %1 晚于截止日期 %2").arg(formatDate(request.from), formatDate(request.to)));
 
         bool portOk = false;
         const uint port = parser.value(QStringLiteral("port")).toUInt(&portOk);

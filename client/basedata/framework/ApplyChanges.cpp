@@ -16,6 +16,24 @@ bool reportRefusedRows(ClientDataSet &dataSet, bool hookReports)
     return false;
 }
 
+// Whether the server found a row under the key of a new row of an Apply step.
+bool newKeyTaken(const QList<remote::BatchStep> &steps, const remote::BatchResult &result)
+{
+    qsizetype apply = 0;
+    for (const remote::BatchStep &step : steps) {
+        if (step.kind != remote::BatchStep::Apply)
+            continue;
+        if (apply >= result.applies.size())
+            return false;
+        for (const remote::RefusedRow &refused : result.applies.at(apply++).refused) {
+            if (refused.change >= 0 && refused.change < step.delta.changes.size()
+                && step.delta.changes.at(refused.change).kind == remote::ChangeKind::Insert && !refused.currentValues.isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool applyPending(ClientDataSet &dataSet, int maxErrors)
@@ -45,7 +63,7 @@ bool applyPendingWith(ClientDataSet &dataSet, const QStringList &statements, int
     return applyPendingWith(dataSet, executeSteps(statements, dataSet.module()), maxErrors);
 }
 
-bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, int maxErrors)
+bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, int maxErrors, bool *keyClash)
 {
     if (steps.isEmpty())
         return applyPending(dataSet, maxErrors);
@@ -61,6 +79,10 @@ bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, in
     }
 
     const remote::BatchResult result = service->batch(steps);
+    if (keyClash && !result.committed && newKeyTaken(steps, result)) {
+        *keyClash = true;
+        return false;
+    }
     const bool hookReports = bool(dataSet.events().onReconcileError);
     if (!delta.changes.isEmpty() && !result.applies.isEmpty()) {
         // The dataset's change set is the last step.

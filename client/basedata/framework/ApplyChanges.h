@@ -22,8 +22,10 @@ bool applyPending(ClientDataSet &dataSet, int maxErrors);
 // stays pending.
 bool applyPendingWith(ClientDataSet &dataSet, const QStringList &statements, int maxErrors);
 // The same with steps of any kind before the changes: statements, and change sets of other
-// tables (a row that carries bytes a statement cannot).
-bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, int maxErrors);
+// tables (a row that carries bytes a statement cannot). With keyClash given, a new row refused
+// because a row stands under its key already (the dataset's or one a step adds: another client
+// took the ID) is not reported: *keyClash becomes true and the result is false, nothing written.
+bool applyPendingWith(ClientDataSet &dataSet, QList<remote::BatchStep> steps, int maxErrors, bool *keyClash = nullptr);
 
 // The statements as execute steps through pTmp of the module.
 QList<remote::BatchStep> executeSteps(const QStringList &statements, remote::Module module = remote::Module::Datas);

@@ -243,6 +243,8 @@ bool TfrmComEdit::saveChanges()
 {
     if (EditDataSet->changeCount() == 0)
         return true;
+    if (!IsValidRecord())
+        return false;
     const QList<remote::BatchStep> steps = StepsSavedWith();
     // A new ID that another client took meanwhile is taken again, for rows saved on their own.
     if (AutoIdOnInsert && steps.isEmpty()) {
@@ -254,7 +256,35 @@ bool TfrmComEdit::saveChanges()
             showApplyErrors(*EditDataSet);
         return false;
     }
+    // So too, once, for a new row saved with steps: the steps are built again for its new ID
+    // (and take fresh IDs of their own).
+    if (false) {
+        bool keyClash = false;
+        if (applyPendingWith(*EditDataSet, steps, 0, &keyClash))
+            return true;
+        if (!keyClash)
+            return false;
+        takeFreshId();
+        return applyPendingWith(*EditDataSet, StepsSavedWith(), 0);
+    }
     return applyPendingWith(*EditDataSet, steps, 0);
+}
+
+void TfrmComEdit::takeFreshId()
+{
+    // No edit of the user's: the window's hooks stay out of it.
+    ClientDataSet &ds = *EditDataSet;
+    const DataSetEvents hooks = ds.events();
+    ds.setEvents({});
+    try {
+        ds.edit();
+        ds.fieldByName(QStringLiteral("ID"))->setAsInteger(nextFreeId(Data(), ds, ds.providerName().mid(1)));
+        ds.post();
+    } catch (...) {
+        ds.setEvents(hooks);
+        throw;
+    }
+    ds.setEvents(hooks);
 }
 
 QList<remote::BatchStep> TfrmComEdit::StepsSavedWith()

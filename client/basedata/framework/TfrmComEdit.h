@@ -84,6 +84,9 @@ public:
     // Asked before every save of a new row, whichever command saves it; a window with more
     // checks than one rule adds them here.
     virtual bool IsDuplicate();
+    // Asked before every save of changes, new row or edited one, whichever command saves
+    // (确定, 保存并新增, stepping with "是否保存"): false, after the window's message, stops it.
+    virtual bool IsValidRecord() { return true; }
     // Before stepping: posts, then asks whether to save pending changes. False stops the step.
     bool ConfirmPendingChanges();
     void stepPrior();
@@ -109,6 +112,8 @@ private:
     bool isNewRow() const;
     void normaliseNumbers(ClientDataSet &dataSet);
     bool saveChanges();
+    // The new row takes the next free ID.
+    void takeFreshId();
 
     QFormLayout *m_basicLayout;
     QWidget *m_lastField = nullptr;

@@ -227,16 +227,13 @@ void TfrmItemEdit::followPurchasePrice()
             editing().fieldByName(QLatin1String(price))->setValue(purchase);
 }
 
-void TfrmItemEdit::btnOk_NewClick()
+bool TfrmItemEdit::IsValidRecord()
 {
-    ClientDataSet &ds = *EditDataSet;
-    if (ds.isEditing())
-        ds.updateRecord();
-    if (ds.fieldByName(QStringLiteral("SX"))->asFloat() > ds.fieldByName(QStringLiteral("XX"))->asFloat()) {
-        widgets::showMessage(QStringLiteral("最低库存应该小于最高库存，请重新输入！"));
-        return;
-    }
-    TfrmComEdit::btnOk_NewClick();
+    const ClientDataSet &ds = *EditDataSet;
+    if (ds.fieldByName(QStringLiteral("SX"))->asFloat() <= ds.fieldByName(QStringLiteral("XX"))->asFloat())
+        return true;
+    widgets::showMessage(QStringLiteral("最低库存应该小于最高库存，请重新输入！"));
+    return false;
 }
 
 bool TfrmItemEdit::IsDuplicate()
@@ -288,6 +285,12 @@ void TfrmItemEdit::MyAfterApplyUpdates()
     ds.fieldByName(QStringLiteral("aZKCL"))->setAsFloat(stock);
     ds.post();
     applyPending(ds, 0);
+}
+
+TfrmItemEdit::~TfrmItemEdit()
+{
+    // Destroyed without being closed: the focus moves while the controls go, and this part of
+    // the window is gone by then.
 }
 
 void TfrmItemEdit::FormClose()

@@ -25,19 +25,21 @@ class TfrmItemEdit : public TfrmComEdit
 
 public:
     explicit TfrmItemEdit(QWidget *parent = nullptr);
+    ~TfrmItemEdit() override;
 
     widgets::DbButtonEdit *categoryBox() const { return m_category; }
     widgets::DbComboBox *unitBox() const { return m_unit; }
     QPushButton *btnNewCategory, *btnNewUnit;
 
     void FormShow() override;
-    void btnOk_NewClick() override;
     void FormClose() override;
     void dsOnNewRecord(ClientDataSet &dataSet) override;
     void sDataChange(Field *field) override;
     void MyAfterApplyUpdates() override;
     void SetDuplicateValue() override;
     bool IsDuplicate() override;
+    // The lowest stock is not above the highest.
+    bool IsValidRecord() override;
 
     // The category's find button: the category tree picker.
     void pickCategory();

@@ -324,7 +324,12 @@ void TReferBaseFrm::cdsMasterAfterScroll()
 {
     if (!cdsDetail->isActive() || !cdsMaster->isActive() || cdsMaster->isEmpty())
         return;
-    cdsDetail->locate(QStringLiteral("ZBID"), cdsMaster->fieldByName(QStringLiteral("ID"))->value());
+    const Field *kind = cdsMaster->findField(QStringLiteral("SRCKIND"));
+    const QVariant id = cdsMaster->fieldByName(QStringLiteral("ID"))->value();
+    if (kind)
+        cdsDetail->locate(QStringLiteral("SRCKIND;ZBID"), QVariantList{kind->value(), id});
+    else
+        cdsDetail->locate(QStringLiteral("ZBID"), id);
 }
 
 void TReferBaseFrm::DBGridMasterCellClick(int row, int column)
@@ -337,18 +342,21 @@ void TReferBaseFrm::DBGridMasterCellClick(int row, int column)
     cdsMaster->edit();
     tick->setAsBoolean(ticked);
     cdsMaster->post();
-    markDocumentLines(cdsMaster->fieldByName(QStringLiteral("ID"))->asInteger(), ticked);
+    markDocumentLines(ticked);
 }
 
-void TReferBaseFrm::markDocumentLines(qint64 documentId, bool ticked)
+void TReferBaseFrm::markDocumentLines(bool ticked)
 {
     if (!cdsDetail->isActive())
         return;
+    const qint64 documentId = cdsMaster->fieldByName(QStringLiteral("ID"))->asInteger();
+    const Field *listedKind = cdsMaster->findField(QStringLiteral("SRCKIND"));
     const Bookmark current = cdsDetail->bookmark();
     Field *document = cdsDetail->fieldByName(QStringLiteral("ZBID"));
+    Field *lineKind = listedKind ? cdsDetail->fieldByName(QStringLiteral("SRCKIND")) : nullptr;
     Field *mark = cdsDetail->fieldByName(QStringLiteral("flag"));
     for (cdsDetail->first(); !cdsDetail->eof(); cdsDetail->next()) {
-        if (document->asInteger() != documentId)
+        if (document->asInteger() != documentId || (lineKind && lineKind->asInteger() != listedKind->asInteger()))
             continue;
         cdsDetail->edit();
         mark->setAsString(ticked ? kTick : QString());
@@ -422,7 +430,7 @@ bool TReferBaseFrm::relistTicked()
         cdsMaster->edit();
         cdsMaster->fieldByName(QStringLiteral("flag"))->setAsBoolean(true);
         cdsMaster->post();
-        markDocumentLines(cdsMaster->fieldByName(QStringLiteral("ID"))->asInteger(), true);
+        markDocumentLines(true);
     }
     cdsMaster->first();
     return true;
@@ -519,7 +527,13 @@ QString TReferSkFkFrm::BuildMasterQuery()
 
 QString TReferSkFkFrm::BuildDetailQuery(const QString &, const QString &)
 {
-    return sql::settlementLines(kind(), masterIds());
+    QList<qint64> documents;
+    QList<qint64> returns;
+    const Field *id = cdsMaster->fieldByName(QStringLiteral("ID"));
+    const Field *sourceKind = cdsMaster->fieldByName(QStringLiteral("SRCKIND"));
+    for (cdsMaster->first(); !cdsMaster->eof(); cdsMaster->next())
+        (sourceKind->asInteger() == 0 ? returns : documents).append(id->asInteger());
+    return sql::settlementLines(kind(), documents, returns);
 }
 
 void TReferSkFkFrm::btnOkClick()

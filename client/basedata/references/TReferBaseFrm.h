@@ -98,9 +98,6 @@ public:
     ClientDataSet *cdsMaster;   // ID, DJBH, RQ, JE, JSR and the tick "flag"
     ClientDataSet *cdsDetail;   // the open lines and the mark "flag" ("√" or empty)
 
-    // The listed documents' IDs (MasterIdList as numbers).
-    const QList<qint64> &masterIds() const { return m_masterIds; }
-
     // ---- Virtual operations
     virtual QString BuildMasterQuery();
     virtual void BeforeCopyLines() {}
@@ -134,7 +131,10 @@ protected:
     bool relistTicked();
     QStringList stillListed(const QStringList &ticked);
     void openList(ClientDataSet &dataSet, const QString &text);
-    void markDocumentLines(qint64 documentId, bool ticked);
+    // Marks (or unmarks) the lines of the current document of the upper list: the lines of its
+    // ID and, where the list carries SRCKIND (documents of two kinds whose IDs may be the
+    // same), of its kind.
+    void markDocumentLines(bool ticked);
     qint64 auditLevels() const;
     bool m_supplier = false;
     QString m_partnerIds = QStringLiteral("(0)");

@@ -105,6 +105,13 @@ const Statement<QString, qint64, qint64, qint64> documentAuditStep{
     },
     {{QStringLiteral("CGSHZB"), 1, 0, 1}, {QStringLiteral("QTSRZB"), 2, 2, 0}}};
 
+QString documentGoodsLines(const char *lineTable, qint64 headerId)
+{
+    return QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG from ")
+           + QLatin1String(lineTable) + QStringLiteral(" M inner join HP H on M.HPID = H.ID where M.ZBID = ")
+           + QString::number(headerId) + QStringLiteral(" order by M.HH");
+}
+
 bool postsToStockLedger(const QString &headerTable)
 {
     return postingOf(headerTable) != nullptr;

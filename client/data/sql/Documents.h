@@ -43,6 +43,11 @@ extern const Statement<QString> tableColumnSettings;
 // Drops them, back to the window's own columns. Argument: FObjectName.
 extern const Statement<QString> tableColumnSettingsReset;
 
+// The text of a goods document's lines (a line table with HPID) with each line's item code,
+// name, unit and model (aBH, aPM, aDW, aGG), in line order. The line statements of the
+// purchase, sales and inventory documents are built on it.
+QString documentGoodsLines(const char *lineTable, qint64 headerId);
+
 // An item by its code, with its prices (the price dialog).
 extern const Statement<QString> itemByCode;
 

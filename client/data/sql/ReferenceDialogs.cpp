@@ -133,14 +133,21 @@ const Statement<SettlementKind, ReferenceFilter> settlementDocuments{
      {SettlementKind::SalesReceipt, kSampleFilter},
      {SettlementKind::PurchasePayment, kSampleNumbers}}};
 
-const Statement<SettlementKind, QList<qint64>> settlementLines{
+const Statement<SettlementKind, QList<qint64>, QList<qint64>> settlementLines{
     {.name = "选择结算单据：明细列表", .provider = "pQryPub"},
-    [](SettlementKind kind, const QList<qint64> &ids) {
-        return QStringLiteral("select M.*, 0 as HaverefSL, H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG from %1 M "
-                              "left join HP H on M.HPID = H.ID where ")
-                   .arg(kind == SettlementKind::PurchasePayment ? QStringLiteral("CGSH") : QStringLiteral("XSKD"))
-               + SqlText::inList(QStringLiteral("M.ZBID"), ids) + QStringLiteral(" order by M.ZBID, M.HH");
+    [](SettlementKind kind, const QList<qint64> &documents, const QList<qint64> &returns) {
+        const bool payment = kind == SettlementKind::PurchasePayment;
+        const auto part = [](const char *table, const char *sourceKind, const QList<qint64> &ids) {
+            return QStringLiteral("select %1 as SRCKIND, M.ZBID, M.HH, M.RQ, M.CKID, M.HPID, M.SL, M.DJ, M.NSL, M.S1, "
+                                  "M.S2, M.F1, M.F2, M.SRCNO, M.SRCSEQ, M.DJBH, 0 as HaverefSL, H.BH as aBH, "
+                                  "H.PM as aPM, H.DW as aDW, H.GG as aGG from %2 M left join HP H on M.HPID = H.ID where ")
+                       .arg(QLatin1String(sourceKind), QLatin1String(table))
+                   + SqlText::inList(QStringLiteral("M.ZBID"), ids);
+        };
+        return part(payment ? "CGSH" : "XSKD", "1", documents) + QStringLiteral(" union all ")
+               + part(payment ? "CGTH" : "XSTH", "0", returns) + QStringLiteral(" order by SRCKIND")
+               + (payment ? QString() : QStringLiteral(" desc")) + QStringLiteral(", ZBID, HH");
     },
-    {{SettlementKind::PurchasePayment, {1, 2}}, {SettlementKind::SalesReceipt, {}}}};
+    {{SettlementKind::PurchasePayment, {1, 2}, {1}}, {SettlementKind::SalesReceipt, {}, {3}}}};
 
 } // namespace lm::client::sql

@@ -67,7 +67,10 @@ enum class SettlementKind { PurchasePayment, SalesReceipt };
 // whose number it carries in SRCNO). Returns come first with their totals negated. Columns
 // ID, DJBH, RQ, JE, JSR, and the amount settled so far: YFJE (payment) or YSJE1 (receipt).
 extern const Statement<SettlementKind, ReferenceFilter> settlementDocuments;
-// The lines of the documents `ids` for information (HaverefSL 0). Through pQryPub.
-extern const Statement<SettlementKind, QList<qint64>> settlementLines;
+// The lines of the listed documents for information (HaverefSL 0), each with the SRCKIND of
+// its document (1: receipts or issues, 0: returns; their IDs may be the same) and the item's
+// code, name, unit and model; in the list's order. Arguments: kind, IDs of the receipts (or
+// issues), IDs of the returns. Through pQryPub.
+extern const Statement<SettlementKind, QList<qint64>, QList<qint64>> settlementLines;
 
 } // namespace lm::client::sql

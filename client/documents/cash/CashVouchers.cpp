@@ -1,12 +1,12 @@
 #include "client/documents/cash/CashVouchers.h"
 
 #include "client/basedata/framework/TfrmComHelp.h"
-#include "client/basedata/framework/TfrmComJbzl.h"
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
 #include "client/data/sql/Accounts.h"
 #include "client/data/sql/CashDocuments.h"
+#include "client/documents/form/DocumentFormTools.h"
 #include "platform/core/FloatFormat.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DbButtonEdit.h"
@@ -14,25 +14,8 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/Messages.h"
-#include "platform/widgets/WindowRegistry.h"
 
 namespace lm::client {
-
-namespace {
-
-bool named(const Field *field, const char *name)
-{
-    return field && field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-// The header or line row in edit mode, so that a hook may write to it.
-void editing(ClientDataSet &dataSet)
-{
-    if (!dataSet.isEditing())
-        dataSet.edit();
-}
-
-} // namespace
 
 CashVoucherForm::CashVoucherForm(const Setup &setup, QWidget *parent)
     : TfrmComDj(parent)
@@ -117,17 +100,17 @@ void CashVoucherForm::sZbDataChange(Field *field)
     ClientDataSet &header = *ZbDataSet();
     if (!field || !header.isEditing())
         return;
-    if (named(field, "SFKFSID")) {
+    if (isField(field, "SFKFSID")) {
         // Choosing a method fills its own account; the account may still be changed after.
         ClientDataSet &methods = Data().dataSet(QStringLiteral("Sfkfs"));
         header.fieldByName(QStringLiteral("aSFKFSMC"))->setAsString(methods.lookup(QStringLiteral("ID"), field->value(), QStringLiteral("MC")).toString());
         const QVariant account = methods.lookup(QStringLiteral("ID"), field->value(), QStringLiteral("ZHID"));
         if (!account.isNull())
             header.fieldByName(QStringLiteral("ZHID"))->setValue(account);
-    } else if (named(field, "ZHID")) {
+    } else if (isField(field, "ZHID")) {
         ClientDataSet &accounts = Data().dataSet(QStringLiteral("Zh"));
         header.fieldByName(QStringLiteral("aZHMC"))->setAsString(accounts.lookup(QStringLiteral("ID"), field->value(), QStringLiteral("MC")).toString());
-    } else if (named(field, "JSR") && !field->asString().isEmpty()) {
+    } else if (isField(field, "JSR") && !field->asString().isEmpty()) {
         // A staff code typed as the handler becomes the staff member's name.
         PooledDataSet staff(Data());
         staff->setCommandText(sql::staffNameWithCode(field->asString()));
@@ -140,7 +123,7 @@ void CashVoucherForm::sZbDataChange(Field *field)
 void CashVoucherForm::sMxDataChange(Field *field)
 {
     ClientDataSet &lines = *MxDataSet();
-    if (!named(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
+    if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
     const QString code = field->asString();
     QVariant id;
@@ -170,7 +153,7 @@ void CashVoucherForm::sMxDataChange(Field *field)
 
 void CashVoucherForm::DBGrid1EditButtonClick(Field *field)
 {
-    if (named(field, "aBH") && DBGrid1->isEditable())
+    if (isField(field, "aBH") && DBGrid1->isEditable())
         pickCategory();
 }
 
@@ -188,22 +171,13 @@ void CashVoucherForm::pickCategory()
 
 void CashVoucherForm::pickStaff()
 {
-    QWidget *window = widgets::WindowRegistry::instance().create(QStringLiteral("TfrmEemployee"), this);
-    auto *staff = qobject_cast<TfrmComJbzl *>(window);
-    if (!staff) {
-        delete window;
-        widgets::showMessage(QStringLiteral("该功能尚未提供，请等待以后的版本。"));
+    if (!edtJSR->fieldLink()->canModify())
         return;
-    }
-    staff->SetSelectMode(true);
-    staff->exec();
-    const bool picked = staff->Selected;
-    const QString name = staff->PickedKey;
-    delete staff;
+    const auto picked = pickFromCatalogue(this, QStringLiteral("TfrmEemployee"));
     if (!picked)
         return;
-    editing(*ZbDataSet());
-    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(name);
+    ensureEditing(*ZbDataSet());
+    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(picked->first);
 }
 
 TfrmFykz::TfrmFykz(QWidget *parent)
@@ -244,7 +218,7 @@ TfrmQtsr::TfrmQtsr(QWidget *parent)
 // is cancelled ('C') or a line goes ('D'); amounts count to the cent.
 void TfrmQtsr::TotalField(QChar event, Field *field)
 {
-    if (event == u'E' && !named(field, "JE"))
+    if (event == u'E' && !isField(field, "JE"))
         return;
     const QString cents = QStringLiteral("0.00");
     const double before = roundByFormat(OldValue(QStringLiteral("JE")).toDouble(), cents);
@@ -252,7 +226,7 @@ void TfrmQtsr::TotalField(QChar event, Field *field)
     if (event == u'E')
         SetOldValue(QStringLiteral("JE"), now);
     ClientDataSet &header = *ZbDataSet();
-    editing(header);
+    ensureEditing(header);
     Field *total = header.fieldByName(QStringLiteral("JE"));
     total->setAsFloat(total->asFloat() - before + now);
 }

@@ -6,6 +6,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/DataService.h"
 
+#include <exception>
+
 namespace lm::client {
 
 using remote::BatchStep;
@@ -47,6 +49,44 @@ bool guardRefused(const remote::BatchResult &result, int guardIndex)
 }
 
 const QString kNoLongerDraft = QStringLiteral("单据已被其他用户审核或删除");
+
+// One half of a save (header or lines) with what it sent and the server's answer to it.
+struct SavedHalf
+{
+    ClientDataSet &dataSet;
+    const remote::Delta &sent;
+    const remote::ApplyResult &answer;
+    bool wasSent;
+};
+
+// Both halves take the server's answer, the second even when taking the first fails (a window
+// hook that throws, say). After a committed batch a half whose answer could not be taken
+// forgets its sent changes all the same: they are stored, and a later save must not write them
+// twice. The first failure is passed on once both halves are done.
+void takeBothResults(bool committed, const SavedHalf &first, const SavedHalf &second)
+{
+    std::exception_ptr failure;
+    for (const SavedHalf *half : {&first, &second}) {
+        if (!half->wasSent)
+            continue;
+        try {
+            half->dataSet.takeApplyResult(half->sent, half->answer);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+            if (committed && half->dataSet.changeCount() > 0) {
+                try {
+                    half->dataSet.cancel();
+                    half->dataSet.mergeChangeLog();
+                } catch (...) {
+                    // The first failure, passed on below, is what the user hears of.
+                }
+            }
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 } // namespace
 
@@ -90,13 +130,10 @@ DocumentWrite saveDocument(remote::DataService &service, const DocumentData &doc
         return {DocumentWrite::Refused::Header, e.message()};
     }
     int apply = 0;
-    remote::ApplyResult lineResult;
-    if (sendLines) {
-        lineResult = result.applies.value(apply++);
-        lines.takeApplyResult(lineChanges, lineResult);
-    }
-    if (sendHeader)
-        header.takeApplyResult(headerChanges, result.applies.value(apply));
+    const remote::ApplyResult lineResult = sendLines ? result.applies.value(apply++) : remote::ApplyResult();
+    const remote::ApplyResult headerResult = sendHeader ? result.applies.value(apply) : remote::ApplyResult();
+    takeBothResults(result.committed, {lines, lineChanges, lineResult, sendLines},
+                    {header, headerChanges, headerResult, sendHeader});
     if (result.committed)
         return {};
     if (stored && guardRefused(result, 0))

@@ -37,7 +37,8 @@ struct DocumentData
 
 // Sends every pending change of the header and of the lines. A document already stored is
 // written only while its stored uFlag is 0: one audited (or deleted) meanwhile is refused
-// (Audited). When the server commits, both datasets take the rows it wrote back.
+// (Audited). When the server commits, both datasets take the rows it wrote back; when one
+// fails to take its answer (the error is passed on), neither keeps the stored changes pending.
 DocumentWrite saveDocument(remote::DataService &service, const DocumentData &document);
 
 // Deletes the current header row and every line of it, only while its stored uFlag is 0; an

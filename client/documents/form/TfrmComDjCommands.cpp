@@ -5,6 +5,7 @@
 #include "client/data/AppContext.h"
 #include "client/data/BusinessFunctions.h"
 #include "client/data/TData.h"
+#include "client/documents/form/DocumentFormTools.h"
 #include "client/documents/form/DocumentTransactions.h"
 #include "client/documents/form/ItemPicker.h"
 #include "client/documents/form/TFrmSelectPrice.h"
@@ -33,7 +34,6 @@ using widgets::MessageIcon;
 namespace {
 
 const QString kUFlag = QStringLiteral("uFlag");
-const QString kNotYet = QStringLiteral("该功能尚未提供，请等待以后的版本。");
 
 bool askYesNo(const QString &text, const QString &title)
 {
@@ -529,7 +529,7 @@ void TfrmComDj::openItemPicker()
         return;
     const ItemPicker &picker = itemPicker();
     if (!picker) {
-        widgets::showMessage(kNotYet);
+        widgets::showMessage(notYetAvailable());
         return;
     }
     static const QStringList productForms = {QStringLiteral("TfrmSalOunt"), QStringLiteral("TfrmSalIn"),

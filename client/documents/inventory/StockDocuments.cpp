@@ -1,6 +1,5 @@
 #include "client/documents/inventory/StockDocuments.h"
 
-#include "client/basedata/framework/TfrmComJbzl.h"
 #include "client/basedata/references/ReferDialogs.h"
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
@@ -8,6 +7,7 @@
 #include "client/data/sql/Accounts.h"
 #include "client/data/sql/Documents.h"
 #include "client/data/sql/InventoryDocuments.h"
+#include "client/documents/form/DocumentFormTools.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FloatFormat.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -16,28 +16,15 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/Messages.h"
-#include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace lm::client {
 
 namespace {
-
-const QString kNotYet = QStringLiteral("该功能尚未提供，请等待以后的版本。");
-
-bool named(const Field *field, const char *name)
-{
-    return field && field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-void editing(ClientDataSet &dataSet)
-{
-    if (!dataSet.isEditing())
-        dataSet.edit();
-}
 
 // The grid columns of the goods lines: 序号 and 货品编号 first, then the item's name, model and
 // unit, the kind's own quantity columns, the price and the amount.
@@ -100,7 +87,7 @@ widgets::DbButtonEdit *StockDocumentForm::staffEdit(const QString &objectName)
     auto *edit = new widgets::DbButtonEdit;
     edit->setObjectName(objectName);
     edit->bind(headerSource(), QStringLiteral("JSR"));
-    on(edit, &widgets::DbButtonEdit::buttonClicked, [this] { pickStaff(); });
+    on(edit, &widgets::DbButtonEdit::buttonClicked, [this, edit] { pickStaff(edit); });
     return edit;
 }
 
@@ -167,7 +154,7 @@ void StockDocumentForm::sZbDataChange(Field *field)
 void StockDocumentForm::sMxDataChange(Field *field)
 {
     ClientDataSet &lines = *MxDataSet();
-    if (!named(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
+    if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
     const QString code = field->asString();
     QList<QPair<QString, QVariant>> item;
@@ -202,7 +189,7 @@ void StockDocumentForm::TotalField(QChar event, Field *field)
 {
     if (!m_setup.runningTotal)
         return;
-    if (event == u'E' && !named(field, "SL") && !named(field, "DJ"))
+    if (event == u'E' && !isField(field, "SL") && !isField(field, "DJ"))
         return;
     const QString cents = QStringLiteral("0.00");
     ClientDataSet &lines = *MxDataSet();
@@ -214,29 +201,20 @@ void StockDocumentForm::TotalField(QChar event, Field *field)
     if (event == u'E')
         SetOldValue(field->fieldName(), field->value());
     ClientDataSet &header = *ZbDataSet();
-    editing(header);
+    ensureEditing(header);
     Field *total = header.fieldByName(QStringLiteral("JE"));
     total->setAsFloat(total->asFloat() - before + now);
 }
 
-void StockDocumentForm::pickStaff()
+void StockDocumentForm::pickStaff(widgets::DbButtonEdit *edit)
 {
-    QWidget *window = widgets::WindowRegistry::instance().create(QStringLiteral("TfrmEemployee"), this);
-    auto *staff = qobject_cast<TfrmComJbzl *>(window);
-    if (!staff) {
-        delete window;
-        widgets::showMessage(kNotYet);
+    if (!edit->fieldLink()->canModify())
         return;
-    }
-    staff->SetSelectMode(true);
-    staff->exec();
-    const bool picked = staff->Selected;
-    const QString name = staff->PickedKey;
-    delete staff;
-    if (!picked || !aNew->isEnabled())
+    const auto picked = pickFromCatalogue(this, QStringLiteral("TfrmEemployee"));
+    if (!picked)
         return;
-    editing(*ZbDataSet());
-    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(name);
+    ensureEditing(*ZbDataSet());
+    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(picked->first);
 }
 
 // ---- The six kinds
@@ -299,7 +277,7 @@ TfrmStockTl::TfrmStockTl(QWidget *parent)
 void TfrmStockTl::sZbDataChange(Field *field)
 {
     StockDocumentForm::sZbDataChange(field);
-    if (!named(field, "JSR") || field->asString().isEmpty() || !ZbDataSet()->isEditing())
+    if (!isField(field, "JSR") || field->asString().isEmpty() || !ZbDataSet()->isEditing())
         return;
     PooledDataSet staff(Data());
     staff->setCommandText(sql::staffNameWithCode(field->asString()));
@@ -469,7 +447,7 @@ void TfrmQtkcbd::sZbDataChange(Field *field)
 {
     StockDocumentForm::sZbDataChange(field);
     ClientDataSet &header = *ZbDataSet();
-    if (!named(field, "QTKCBDLXID") || !header.isEditing())
+    if (!isField(field, "QTKCBDLXID") || !header.isEditing())
         return;
     ClientDataSet &types = Data().dataSet(QStringLiteral("Qtkcbdlx"));
     const QVariant row = types.lookup(QStringLiteral("ID"), field->value(), QStringLiteral("MC;RKL;THBZ"));
@@ -483,6 +461,8 @@ void TfrmQtkcbd::sZbDataChange(Field *field)
                                                                                     : QStringLiteral("不需要"));
 }
 
+// The returned goods of this change take the new price of each stored line whose price
+// changed; a line added now has no returned goods yet.
 QStringList TfrmQtkcbd::SaveStatements()
 {
     ClientDataSet &lines = *MxDataSet();
@@ -490,14 +470,16 @@ QStringList TfrmQtkcbd::SaveStatements()
     QStringList statements;
     const Bookmark current = lines.bookmark();
     lines.disableControls();
+    const auto restore = qScopeGuard([&] {
+        if (!current.isNull() && lines.bookmarkValid(current))
+            lines.gotoBookmark(current);
+        lines.enableControls();
+    });
     for (lines.first(); !lines.eof(); lines.next()) {
         const Field *price = lines.fieldByName(QStringLiteral("DJ"));
-        if (price->oldValue() != price->value())
+        if (lines.updateStatus() == UpdateStatus::Modified && price->oldValue() != price->value())
             statements << sql::returnedGoodsPrice(price->asFloat(), id, lines.fieldByName(QStringLiteral("HPID"))->asInteger());
     }
-    if (!current.isNull())
-        lines.gotoBookmark(current);
-    lines.enableControls();
     return statements;
 }
 

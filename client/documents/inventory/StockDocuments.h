@@ -57,7 +57,7 @@ public:
 protected:
     // Header controls bound to the header dataset. A warehouse drop-down over Ck writes the
     // chosen warehouse's name into nameField as well; the staff edit's button opens the staff
-    // list in select mode and takes the picked name.
+    // list in select mode and takes the picked name while the document can be changed.
     widgets::DbLookupCombo *warehouseBox(const QString &objectName, const QString &field, const QString &nameField);
     widgets::DbButtonEdit *staffEdit(const QString &objectName);
     widgets::DbEdit *textEdit(const QString &objectName, const QString &field);
@@ -66,7 +66,7 @@ protected:
     static void reopenList(const QString &dataSet);
 
 private:
-    void pickStaff();
+    void pickStaff(widgets::DbButtonEdit *edit);
 
     Setup m_setup;
     QList<QPair<QString, QString>> m_warehouseNames;   // warehouse field, its name field

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
@@ -71,6 +72,16 @@ void setEntries(QListWidget *list, const QStringList &entries)
 {
     list->clear();
     list->addItems(entries);
+}
+
+// Removes a layout's file, or finds it gone already; false, after the message, when it stays.
+bool removeLayoutFile(const QString &file, const QString &title)
+{
+    if (QFile::remove(file) || !QFile::exists(file))
+        return true;
+    widgets::messageBox(QStringLiteral("无法删除报表设置文件 %1").arg(QDir::toNativeSeparators(file)), title,
+                        widgets::MessageIcon::Error);
+    return false;
 }
 
 } // namespace
@@ -526,7 +537,8 @@ void TfrmSetPrint::saveLayoutAs()
         return;
     }
     const QString target = m_files.fileName(m_grid.windowName, name);
-    QFile::remove(target);
+    if (!removeLayoutFile(target, QStringLiteral("另存为")))
+        return;
     if (!QFile::copy(m_files.fileName(m_grid.windowName, from), target))
         throw DataError(QStringLiteral("无法另存报表设置文件 %1").arg(target));
     fillLayouts(name);
@@ -542,9 +554,15 @@ void TfrmSetPrint::deleteLayout()
                             widgets::MessageButton::Yes | widgets::MessageButton::No,
                             widgets::MessageButton::No) != widgets::MessageButton::Yes)
         return;
+    if (!removeLayoutFile(m_files.fileName(m_grid.windowName, name), QStringLiteral("资料删除")))
+        return;
     const int row = lstReports->currentRow();
-    QFile::remove(m_files.fileName(m_grid.windowName, name));
     delete lstReports->takeItem(row);
+    // A deleted default leaves no default rather than another layout.
+    const int asDefault = cbDefault->findText(name);
+    if (asDefault == cbDefault->currentIndex())
+        cbDefault->setCurrentIndex(0);
+    cbDefault->removeItem(asDefault);
     lstReports->setCurrentRow(std::min(row, lstReports->count() - 1));
     enableCommands();
 }

@@ -7,7 +7,6 @@
 #include "client/reports/rpt/DrillDown.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/widgets/DateEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,7 +33,7 @@ TFrmRptXjyhHZ::TFrmRptXjyhHZ(QWidget *parent)
 
 void TFrmRptXjyhHZ::openRow()
 {
-    TfrmBbXjyhMx detail(current(*table(), "ID").toLongLong(), dateFrom()->value(), dateTo()->value(), this);
+    TfrmBbXjyhMx detail(current(*table(), "ID").toLongLong(), lastRun().from, lastRun().to, this);
     detail.exec();
 }
 
@@ -57,7 +56,7 @@ TFrmRptSzHZ::TFrmRptSzHZ(QWidget *parent)
 
 void TFrmRptSzHZ::openRow()
 {
-    TfrmBbSzMx detail(current(*table(), "ID").toLongLong(), dateFrom()->value(), dateTo()->value(), this);
+    TfrmBbSzMx detail(current(*table(), "ID").toLongLong(), lastRun().from, lastRun().to, this);
     detail.exec();
 }
 

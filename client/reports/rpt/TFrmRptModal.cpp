@@ -149,6 +149,8 @@ reports::ReportRequest TFrmRptModal::request()
     request.to = m_to->value();
     if (!request.from.isValid() || !request.to.isValid())
         throw DataError(QStringLiteral("请输入统计的起止日期。"));
+    if (request.from > request.to)
+        throw DataError(QStringLiteral("统计的开始日期不能晚于结束日期，请重新输入。"));
     request.auditLevels = Data().auditLevels();
     addFilter(request);
     return request;
@@ -160,6 +162,7 @@ void TFrmRptModal::aTotalExecute()
     ReportText = reports::reportText(m_kind, wanted);
     widgets::WaitCursor wait;
     reports::loadSummary(Data().service(), *m_table, ReportText);
+    m_lastRun = wanted;
     m_grid->resizeColumnsToContents();
     m_grid->setFocus();
 }

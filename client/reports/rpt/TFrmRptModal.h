@@ -42,8 +42,11 @@ public:
     // The in-memory table the grid shows.
     ClientDataSet *table() const { return m_table; }
 
-    // The period and audit levels of the window, with the subclass's filter.
+    // The period and audit levels of the window, with the subclass's filter. A period that
+    // starts after it ends is refused (DataError).
     reports::ReportRequest request();
+    // What the last "统计" ran: the rows the grid shows, whatever the fields hold now.
+    const reports::ReportRequest &lastRun() const { return m_lastRun; }
 
     // "统计": runs the report; the grid keeps its rows when the query fails.
     void aTotalExecute();
@@ -74,6 +77,7 @@ private:
     widgets::DbGrid *m_grid;
     ClientDataSet *m_table;
     DataSource *m_source;
+    reports::ReportRequest m_lastRun;
     bool m_shown = false;
 };
 

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -411,20 +412,27 @@ void SecurityWindowsTest::rightsCheckApplyReopen()
     QCOMPARE(texts(), QStringList());
 }
 
-// Choosing another group while checks are not applied asks first: Yes saves them, No drops
-// them, Cancel stays on the group with the checks as they are.
+// Choosing another group or closing the window (返回, Esc, the close button) while checks are
+// not applied asks first: Yes saves them, No drops them, Cancel stays on the group in the open
+// window with the checks as they are.
 void SecurityWindowsTest::leavingAGroupWithUnappliedChecks_data()
 {
+    QTest::addColumn<bool>("closing");
     QTest::addColumn<int>("answerValue"); // a MessageButton
     QTest::addColumn<QString>("groupAfter");
     QTest::addColumn<QStringList>("grantsAfter");
-    QTest::newRow("save") << int(MessageButton::Yes) << "出纳" << QStringList();
-    QTest::newRow("drop") << int(MessageButton::No) << "出纳" << QStringList{"0103 mnuUser "};
-    QTest::newRow("stay") << int(MessageButton::Cancel) << "复核组" << QStringList{"0103 mnuUser "};
+    for (const bool closing : {false, true}) {
+        const QString otherGroup = closing ? QStringLiteral("复核组") : QStringLiteral("出纳");
+        const char *how = closing ? "close" : "other group";
+        QTest::addRow("%s, save", how) << closing << int(MessageButton::Yes) << otherGroup << QStringList();
+        QTest::addRow("%s, drop", how) << closing << int(MessageButton::No) << otherGroup << QStringList{"0103 mnuUser "};
+        QTest::addRow("%s, stay", how) << closing << int(MessageButton::Cancel) << "复核组" << QStringList{"0103 mnuUser "};
+    }
 }
 
 void SecurityWindowsTest::leavingAGroupWithUnappliedChecks()
 {
+    QFETCH(bool, closing);
     QFETCH(int, answerValue);
     const auto answer = MessageButton(answerValue);
     QFETCH(QString, groupAfter);
@@ -432,30 +440,38 @@ void SecurityWindowsTest::leavingAGroupWithUnappliedChecks()
     const QString group = QStringLiteral("复核组");
     m_fixture->exec(QStringLiteral("insert into AppUserGroup (gName, gMemo, bmid) values ('复核组', '', 1)"));
     m_fixture->exec(QStringLiteral("insert into Sys_GroupFuncRight values ('LM', '复核组', '0103', 'mnuUser', '', '2024-03-05')"));
-    TfrmPopedom *window = openRights(group);
+    QPointer<TfrmPopedom> window = openRights(group);
     window->functionNode(QStringLiteral("0103"))->setCheckState(0, Qt::Unchecked);
 
-    // The user clicks the other group's row.
-    const QAbstractItemModel *model = window->groupGrid()->model();
-    int other = -1;
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, 0).data().toString() == QStringLiteral("出纳"))
-            other = row;
     m_fixture->messages.answer(answer);
-    window->groupGrid()->setCurrentIndex(model->index(other, 0));
+    if (closing) {
+        window->aExit->trigger();
+    } else {
+        // The user clicks the other group's row.
+        const QAbstractItemModel *model = window->groupGrid()->model();
+        int other = -1;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == QStringLiteral("出纳"))
+                other = row;
+        window->groupGrid()->setCurrentIndex(model->index(other, 0));
+    }
 
     QCOMPARE(texts(), QStringList{QStringLiteral("用户组“复核组”的权限已修改，是否保存？")});
     QCOMPARE(m_fixture->messages.last().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
-    const ClientDataSet &groups = Data().dataSet(QStringLiteral("AppUserGroup"));
-    QCOMPARE(groups.fieldByName(QStringLiteral("gName"))->asString(), groupAfter);
     QCOMPARE(grants(group), grantsAfter);
     const bool stayed = answer == MessageButton::Cancel;
-    QCOMPARE(window->applyButton()->isEnabled(), stayed);
-    if (stayed)
-        QCOMPARE(window->functionNode(QStringLiteral("0103"))->checkState(0), Qt::Unchecked);
-    QCOMPARE(window->groupGrid()->currentIndex().data().toString(), groupAfter);
-
-    window->close();
+    QCOMPARE(window->isVisible(), !closing || stayed);
+    if (window->isVisible()) {
+        const ClientDataSet &groups = Data().dataSet(QStringLiteral("AppUserGroup"));
+        QCOMPARE(groups.fieldByName(QStringLiteral("gName"))->asString(), groupAfter);
+        QCOMPARE(window->applyButton()->isEnabled(), stayed);
+        if (stayed)
+            QCOMPARE(window->functionNode(QStringLiteral("0103"))->checkState(0), Qt::Unchecked);
+        QCOMPARE(window->groupGrid()->currentIndex().data().toString(), groupAfter);
+        m_fixture->messages.answer(MessageButton::No);
+        window->close();
+    }
+    QTRY_VERIFY(window.isNull());
     m_fixture->exec(QStringLiteral("delete from Sys_GroupFuncRight where UserGroupNo = '复核组'"));
     m_fixture->exec(QStringLiteral("delete from AppUserGroup where gName = '复核组'"));
 }

@@ -1,6 +1,7 @@
 // LmClient's trust in its server, against a real LmServer: the first connection shows the
 // server's fingerprint and records it beside SysConfig.ini once the user agrees; a server
-// whose key has changed stops the connection with both fingerprints and what to do.
+// whose key has changed stops the connection with both fingerprints and what to do; a store
+// that cannot be written is named as such.
 
 #include "client/data/ClientConnection.h"
 #include "client/data/ClientPaths.h"
@@ -23,11 +24,19 @@ QString readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-client::ConnectResult connectOnce(const client::ClientPaths &paths)
+client::ConnectResult connectOnce(const client::ClientPaths &paths, const QString &storeFile = {})
 {
     client::ClientConnection connection;
-    connection.setServerTrust(shell::promptingServerTrust(paths.knownServersFile()));
+    connection.setServerTrust(shell::promptingServerTrust(storeFile.isEmpty() ? paths.knownServersFile() : storeFile));
     return client::connectFromSysConfig(connection, paths.sysConfigFile());
+}
+
+void writeSysConfig(const client::ClientPaths &paths, quint16 port)
+{
+    QDir().mkpath(paths.clientDir());
+    QFile config(paths.sysConfigFile());
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("[hostname]\r\nhostname=127.0.0.1\r\nport=%1\r\n").arg(port).toLatin1());
 }
 
 } // namespace
@@ -43,11 +52,7 @@ private slots:
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         const quint16 port = server.port();
         const client::ClientPaths paths(server.root());
-        QDir().mkpath(paths.clientDir());
-        QFile config(paths.sysConfigFile());
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("[hostname]\r\nhostname=127.0.0.1\r\nport=%1\r\n").arg(port).toLatin1());
-        config.close();
+        writeSysConfig(paths, port);
         const QString name = QStringLiteral("127.0.0.1:%1").arg(port);
         const QString first = server.fingerprint();
         const QString question = shell::firstUseQuestion(name, first);
@@ -86,6 +91,31 @@ private slots:
             QVERIFY2(result.message.contains(part), qPrintable(result.message));
         QVERIFY2(!result.message.contains(QStringLiteral("SysConfig.ini")), qPrintable(result.message));
         QCOMPARE(readAll(paths.knownServersFile()), name + QLatin1Char(' ') + first + QLatin1Char('\n'));
+    }
+
+    // The user trusts the server but its fingerprint cannot be kept: the message names the
+    // store, not the server's address.
+    void aStoreThatCannotBeWrittenIsNamed()
+    {
+        testing::ServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const client::ClientPaths paths(server.root());
+        writeSysConfig(paths, server.port());
+        const QString blocker = server.root() + QStringLiteral("/not a folder");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString store = blocker + QStringLiteral("/KnownServers.txt");
+
+        testing::ScriptedMessages messages;
+        messages.answer(widgets::MessageButton::Yes);
+        const client::ConnectResult result = connectOnce(paths, store);
+        QVERIFY(!result.connected);
+        QVERIFY2(result.message.startsWith(QStringLiteral("无法记录服务器 127.0.0.1:%1 的证书指纹：无法写入 %2")
+                                               .arg(server.port())
+                                               .arg(QDir::toNativeSeparators(store))),
+                 qPrintable(result.message));
+        QVERIFY2(!result.message.contains(QStringLiteral("SysConfig.ini")), qPrintable(result.message));
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -22,6 +23,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 using namespace lm;
 
@@ -68,6 +72,7 @@ private slots:
     void auditLevelsGuard_data();
     void auditLevelsGuard();
     void unchangedLevelsNeverTouchTheItems();
+    void reversedDateRangeRefused();
     void failedItemWriteSavesNothing();
     void printSettingsRefused_data();
     void printSettingsRefused();
@@ -271,31 +276,88 @@ void ShellSettingsTest::auditLevelItems()
 }
 
 // Any document past an audit level, or any ledger row, keeps the number of levels: the
-// message, the window stays open, nothing is saved.
+// message, the window stays open, nothing is saved. So too when another client audits the
+// document after the window checked and before the save reaches the server.
 void ShellSettingsTest::auditLevelsGuard_data()
 {
     QTest::addColumn<QString>("document");
-    QTest::newRow("audited expense voucher")
-        << "insert into FYKZZB (ID, DJBH, RQ, uFlag) values (202401001, 'KZ2401000001', '2024-01-05', 1)";
-    QTest::newRow("purchase order at the first of two levels")
-        << "insert into CGDDZB (ID, DJBH, RQ, uFlag) values (202401001, 'CD2401000001', '2024-01-05', 1)";
-    QTest::newRow("stock ledger row") << "insert into Inv_Itemlist (RQ, DJBH, HPID, SL) values ('2024-01-05', 'CS20240100001', 1, 2)";
+    QTest::addColumn<bool>("meanwhile");
+    const QList<QPair<const char *, const char *>> documents = {
+        {"audited expense voucher", "insert into FYKZZB (ID, DJBH, RQ, uFlag) values (202401001, 'KZ2401000001', '2024-01-05', 1)"},
+        {"purchase order at the first of two levels",
+         "insert into CGDDZB (ID, DJBH, RQ, uFlag) values (202401001, 'CD2401000001', '2024-01-05', 1)"},
+        {"stock ledger row", "insert into Inv_Itemlist (RQ, DJBH, HPID, SL) values ('2024-01-05', 'CS20240100001', 1, 2)"},
+    };
+    for (const bool meanwhile : {false, true}) {
+        for (const auto &[name, document] : documents)
+            QTest::addRow("%s%s", name, meanwhile ? ", meanwhile" : "") << QString::fromUtf8(document) << meanwhile;
+    }
 }
+
+namespace {
+
+// The settings window with a pause between its own check and the save's transaction.
+class RacedSettings : public shell::TSystemSetFrm
+{
+public:
+    std::function<void()> meanwhile;
+
+    QList<remote::BatchStep> StepsSavedWith() override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
+        return TSystemSetFrm::StepsSavedWith();
+    }
+};
+
+} // namespace
 
 void ShellSettingsTest::auditLevelsGuard()
 {
     QFETCH(QString, document);
+    QFETCH(bool, meanwhile);
     setAuditLevels(2);
-    m_fixture->exec(document);
-    const auto window = open();
+    const auto window = std::make_unique<RacedSettings>();
+    window->show();
+    if (meanwhile)
+        window->meanwhile = [&] { m_fixture->exec(document); };
+    else
+        m_fixture->exec(document);
     typeInto(window->RzDBEdit_ID, QStringLiteral("不会保存"));
     choose(child<widgets::DbComboBox>(window.get(), "cbAuditNum"), QStringLiteral("1"));
     window->btnOk_New->click();
+    QVERIFY(!window->meanwhile);
     QCOMPARE(m_fixture->messages.texts(), QStringList{kAudited});
     QVERIFY(window->isVisible());
     QCOMPARE(m_fixture->scalar(QStringLiteral("select fAuditNum || fCompanyName from CompanyInfo")).toString(), QStringLiteral("2"));
     QCOMPARE(auditItems(), QStringList{"041/Auditing2/旧2 Bill"});
     window->btnCancel_New->click();
+}
+
+// "时间由" with its first date after its second is refused before anything is saved, with the
+// page and the first date shown.
+void ShellSettingsTest::reversedDateRangeRefused()
+{
+    const auto window = open();
+    typeInto(window->RzDBEdit_ID, QStringLiteral("不会保存"));
+    child<QRadioButton>(window.get(), "rbRange3")->click();
+    auto *dateA = child<widgets::DateEdit>(window.get(), "dtpDateA");
+    dateA->setValue(QDate(2024, 3, 10));
+    child<widgets::DateEdit>(window.get(), "dtpDateB")->setValue(QDate(2024, 3, 5));
+    window->btnOk_New->click();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{QStringLiteral("单据列表默认日期的开始日期不能晚于结束日期，请重新输入！")});
+    QCOMPARE(window->PageControl1->currentIndex(), 1);
+    QVERIFY(dateA->isAncestorOf(window->focusWidget()) || window->focusWidget() == dateA);
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select fCompanyName from CompanyInfo")).toString(), QString());
+    QVERIFY(!QFile::exists(m_fixture->paths.systemSetFile()));
+
+    // The same dates the right way round are saved.
+    m_fixture->messages.clear();
+    dateA->setValue(QDate(2024, 3, 1));
+    window->btnOk_New->click();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{kReLogin});
+    QVERIFY(QFile::exists(m_fixture->paths.systemSetFile()));
 }
 
 // With the number of levels as it was, documents in any state do not stop a save, and the

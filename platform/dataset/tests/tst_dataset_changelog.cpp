@@ -87,6 +87,7 @@ private slots:
     void unloggedChanges();
     void deltaCarriesTheChanges();
     void newRowsGoAfterChanges();
+    void changesGoInRowOrder();
     void committedApplyTakesServerValues();
     void refusedChangeSetKeepsEverythingPending();
     void partlyCommittedKeepsRefusedRows();
@@ -215,6 +216,29 @@ void DataSetChangeLogTest::newRowsGoAfterChanges()
     for (const remote::RowChange &change : f.service.deltas.first().changes)
         kinds.append(change.kind);
     QCOMPARE(kinds, (QList<ChangeKind>{ChangeKind::Delete, ChangeKind::Modify, ChangeKind::Insert}));
+}
+
+// Changes reach the server in the rows' order, not the order they were made: lines renumbered
+// from the top after line 1 went (2 to 1, then 3 to 2) never take a number another line still
+// holds, even when line 3 was edited before the renumbering.
+void DataSetChangeLogTest::changesGoInRowOrder()
+{
+    Fixture f;
+    f.setText(3, "MC", QStringLiteral("先改三"));
+    f.remove(1);
+    for (qint64 id : {2, 3, 4, 5}) {
+        QVERIFY(f.ds.locate(QStringLiteral("ID"), id));
+        f.ds.edit();
+        f.ds.fieldByName("HH")->setAsInteger(id - 1);
+        f.ds.post();
+    }
+    QCOMPARE(f.ds.applyUpdates(0), 0);
+    QList<std::pair<ChangeKind, qint64>> sent;
+    for (const remote::RowChange &change : f.service.deltas.first().changes)
+        sent.append({change.kind, (change.newValues.isEmpty() ? change.oldValues : change.newValues).at(0).toLongLong()});
+    QCOMPARE(sent, (QList<std::pair<ChangeKind, qint64>>{{ChangeKind::Delete, 1}, {ChangeKind::Modify, 2},
+                                                          {ChangeKind::Modify, 3}, {ChangeKind::Modify, 4},
+                                                          {ChangeKind::Modify, 5}}));
 }
 
 void DataSetChangeLogTest::deltaCarriesTheChanges()

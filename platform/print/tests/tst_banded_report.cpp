@@ -82,6 +82,8 @@ private slots:
         QTest::newRow("unicode with substitutes") << QStringLiteral("{\\rtf1\\uc2 \\u21512\\'ba\\'cf\\u35745??}")
                                                   << QStringLiteral("合计");
         QTest::newRow("plain text") << QStringLiteral("操作员: [当前操作员]") << QStringLiteral("操作员: [当前操作员]");
+        QTest::newRow("huge font number") << QStringLiteral("{\\rtf1{\\fonttbl{\\f2000000000\\fnil Evil;}{\\f1 Arial;}}\\f2000000000 Hi\\f1  there}")
+                                          << QStringLiteral("Hi there");
     }
 
     void readsForeignRtf()

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <zip.h>
+
 using namespace lm;
 using namespace lm::sheet;
 
@@ -46,6 +48,39 @@ Sheet sampleSheet()
     sheet.setColumnWidth(1, 12.5);
     sheet.setRowHeight(2, 30);
     return sheet;
+}
+
+// A workbook as another program saved it: the first sheet of a written workbook replaced by
+// `worksheetXml`, and `extraMember` added when given.
+QString workbookWith(const QTemporaryDir &dir, const QByteArray &worksheetXml, const QByteArray &extraMember = {})
+{
+    const QString path = dir.filePath(QStringLiteral("template.xlsx"));
+    Sheet sheet;
+    sheet.setText(1, 1, QStringLiteral("x"));
+    if (!writeXlsx(sheet, path))
+        return {};
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!zip)
+        return {};
+    const auto add = [&](const char *name, const QByteArray &content) {
+        zip_source_t *source = zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0);
+        return source && zip_file_add(zip, name, source, ZIP_FL_OVERWRITE) >= 0;
+    };
+    const bool added = add("xl/worksheets/sheet1.xml", worksheetXml)
+                       && (extraMember.isEmpty() || add("xl/sharedStrings.xml", extraMember));
+    if (!added || zip_close(zip) != 0) {
+        zip_discard(zip);
+        return {};
+    }
+    return path;
+}
+
+QByteArray worksheetOf(const QByteArray &inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           + inside + "</worksheet>";
 }
 
 } // namespace
@@ -177,6 +212,69 @@ private slots:
         }
         const QString message = testing::errorOf([&] { readXlsx(path); });
         QVERIFY2(message.startsWith(QStringLiteral("无法读取Excel文件：") + path), qPrintable(message));
+    }
+
+    // A workbook with cells beyond what a sheet can hold, or a part too large to unpack, is
+    // refused with the reason.
+    void hostileWorkbookIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("inside");
+        QTest::addColumn<QByteArray>("largeMember");
+        QTest::addColumn<QString>("reason");
+        const QByteArray none;
+        QTest::newRow("row past the last") << QByteArray("<sheetData><row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row></sheetData>")
+                                           << none << QStringLiteral("行号 1048577 超出工作表的最大行数 1048576");
+        QTest::newRow("huge row") << QByteArray("<sheetData><row r=\"1\"><c r=\"A2000000000\"><v>1</v></c></row></sheetData>")
+                                  << none << QStringLiteral("单元格位置 A2000000000 无效或超出工作表范围");
+        QTest::newRow("column past XFD") << QByteArray("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>")
+                                         << none << QStringLiteral("单元格位置 XFE1 无效或超出工作表范围");
+        QTest::newRow("four letters") << QByteArray("<sheetData><row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row></sheetData>")
+                                      << none << QStringLiteral("单元格位置 AAAA1 无效或超出工作表范围");
+        QTest::newRow("overflowing letters")
+            << QByteArray("<sheetData><row r=\"1\"><c r=\"ZZZZZZZZZZZZZZZZ1\"><v>1</v></c></row></sheetData>") << none
+            << QStringLiteral("单元格位置 ZZZZZZZZZZZZZZZZ1 无效或超出工作表范围");
+        QTest::newRow("cells running past XFD")
+            << QByteArray("<sheetData><row r=\"2\"><c r=\"XFC2\"><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row></sheetData>")
+            << none
+            << QStringLiteral("第 2 行的单元格超出工作表的最大列数 16384");
+        QTest::newRow("part over 64 MB") << QByteArray("<sheetData/>") << QByteArray(65 * 1024 * 1024, ' ')
+                                         << QStringLiteral("xl/sharedStrings.xml 大于 64 MB");
+    }
+    void hostileWorkbookIsRefused()
+    {
+        QFETCH(QByteArray, inside);
+        QFETCH(QByteArray, largeMember);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = workbookWith(dir, worksheetOf(inside), largeMember);
+        QVERIFY(!path.isEmpty());
+        const QString message = testing::errorOf([&] { readXlsx(path); });
+        QCOMPARE(message, QStringLiteral("无法读取Excel文件：%1（%2）").arg(path, reason));
+    }
+
+    // A saved template gives a width to every column up to the last a sheet can have: the
+    // sheet still has only the columns that hold something, which are the ones printed and
+    // saved.
+    void widthsOfEmptyColumnsDoNotWidenTheSheet()
+    {
+        QTemporaryDir dir;
+        const QString path = workbookWith(
+            dir, worksheetOf("<cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/>"
+                             "<col min=\"2\" max=\"1025\" width=\"8.5\"/>"
+                             "<col min=\"1026\" max=\"16384\" width=\"8.5\" hidden=\"1\"/></cols>"
+                             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>标题</t></is></c>"
+                             "<c r=\"C1\"><v>12</v></c></row></sheetData>"
+                             "<mergeCells count=\"1\"><mergeCell ref=\"D2:D2\"/></mergeCells>"));
+        QVERIFY(!path.isEmpty());
+        const Sheet sheet = readXlsx(path);
+        QCOMPARE(sheet.columnCount(), 3);
+        QCOMPARE(sheet.rowCount(), 1);
+        QVERIFY(sheet.merges().isEmpty());   // a single cell is no merge
+        QVERIFY(qAbs(sheet.columnWidth(1) - 20) < 1);
+
+        const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+        QVERIFY(writeXlsx(sheet, saved));
+        QCOMPARE(readXlsx(saved).columnCount(), 3);
     }
 
     // A save that cannot be completed leaves nothing under the name, or the old file as it was.

@@ -115,12 +115,22 @@ private slots:
     void theServersOwnCertificateIsKeptPrivate()
     {
         ServerProcess server;
+        // Before the server has run, --fingerprint only says so: it makes no certificate.
+        const ToolRun early = runProgram(ServerProcess::buildProgram(QStringLiteral("LmServer")),
+                                         {QStringLiteral("--root"), server.root(), QStringLiteral("--fingerprint")},
+                                         server.environment());
+        QCOMPARE(early.status, 1);
+        QVERIFY2(early.err.contains(QStringLiteral("服务器尚未生成证书，请先启动一次服务器")), qPrintable(early.err));
+        QVERIFY(!QFile::exists(server.root() + QStringLiteral("/Server/LmServer.crt")));
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         QVERIFY(!normalizedFingerprint(server.fingerprint()).isEmpty());
-        for (const QString name : {QStringLiteral("LmServer.key"), QStringLiteral("LmServer.crt")}) {
-            const QFile::Permissions permissions = QFile(server.root() + QStringLiteral("/Server/") + name).permissions();
-            QCOMPARE(permissions & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
-        }
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        const auto permissionsOf = [&](const char *name) {
+            return QFile(server.root() + QStringLiteral("/Server/") + QLatin1String(name)).permissions()
+                   & ~(QFile::ReadUser | QFile::WriteUser);
+        };
+        QCOMPARE(permissionsOf("LmServer.key"), ownerOnly);
+        QCOMPARE(permissionsOf("LmServer.crt"), ownerOnly | QFile::ReadGroup | QFile::ReadOther);
         // Beside the running server: the same fingerprint, and the certificate is not made anew.
         const ToolRun printed = runProgram(ServerProcess::buildProgram(QStringLiteral("LmServer")),
                                            {QStringLiteral("--root"), server.root(), QStringLiteral("--fingerprint")},
@@ -258,6 +268,26 @@ private slots:
         QCOMPARE(right->listAccountSets().size(), 1);
     }
 
+    // A store that cannot be written stops a first use, which has nothing else to go by, but
+    // not a connection whose fingerprint was given and matches.
+    void aPinnedServerNeedsNoStore()
+    {
+        ServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QTemporaryDir folder;
+        QFile blocker(folder.filePath(QStringLiteral("not a folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString store = blocker.fileName() + QStringLiteral("/KnownServers.txt");
+
+        QVERIFY_THROWS_EXCEPTION(TrustNotRecorded, clientOf(server.port(), std::make_shared<ServerTrust>(store)));
+        const auto pinned = std::make_shared<ServerTrust>(store);
+        pinned->pin(server.fingerprint());
+        const auto client = clientOf(server.port(), pinned);
+        QCOMPARE(client->listAccountSets().size(), 1);
+        QVERIFY(!QFile::exists(store));
+    }
+
     void aSiteCertificateIsVerifiedByItsAuthority()
     {
         QTemporaryDir folder;
@@ -280,6 +310,15 @@ private slots:
                  0);
 
         ServerProcess server;
+        // The authority's key is not the certificate's: the server does not start.
+        const ToolRun mismatched = runProgram(ServerProcess::buildProgram(QStringLiteral("LmServer")),
+                                              {QStringLiteral("--root"), server.root(), QStringLiteral("--headless"),
+                                               QStringLiteral("--tls-cert"), path("server.crt"), QStringLiteral("--tls-key"),
+                                               path("ca.key")},
+                                              server.environment());
+        QCOMPARE(mismatched.status, 1);
+        QVERIFY2(mismatched.err.contains(QStringLiteral("证书文件 %1 与密钥文件 %2 不匹配").arg(path("server.crt"), path("ca.key"))),
+                 qPrintable(mismatched.err));
         QVERIFY2(server.start({}, {QStringLiteral("--tls-cert"), path("server.crt"), QStringLiteral("--tls-key"),
                                    path("server.key")}),
                  qPrintable(server.errorString()));

@@ -273,19 +273,22 @@ private slots:
         QTest::addColumn<bool>("noTls");
         QTest::addColumn<QString>("certificate");
         QTest::addColumn<bool>("fingerprint");
-        QTest::newRow("tls by default") << QStringList{"LmServer"} << true << false << QString() << false;
-        QTest::newRow("plain") << QStringList{"LmServer", "--no-tls"} << true << true << QString() << false;
+        QTest::addColumn<QString>("refusal");
+        const QString together = QStringLiteral("--tls-cert 与 --tls-key 须一同给出");
+        QTest::newRow("tls by default") << QStringList{"LmServer"} << true << false << QString() << false << QString();
+        QTest::newRow("plain") << QStringList{"LmServer", "--no-tls"} << true << true << QString() << false << QString();
         QTest::newRow("site certificate")
             << QStringList{"LmServer", "--tls-cert", "/etc/lm/s.crt", "--tls-key", "/etc/lm/s.key"} << true << false
-            << QStringLiteral("/etc/lm/s.crt") << false;
-        QTest::newRow("fingerprint") << QStringList{"LmServer", "--fingerprint"} << true << false << QString() << true;
+            << QStringLiteral("/etc/lm/s.crt") << false << QString();
+        QTest::newRow("fingerprint") << QStringList{"LmServer", "--fingerprint"} << true << false << QString() << true
+                                     << QString();
         QTest::newRow("certificate without key") << QStringList{"LmServer", "--tls-cert", "/etc/lm/s.crt"} << false
-                                                 << false << QString() << false;
+                                                 << false << QString() << false << together;
         QTest::newRow("key without certificate") << QStringList{"LmServer", "--tls-key", "/etc/lm/s.key"} << false
-                                                 << false << QString() << false;
+                                                 << false << QString() << false << together;
         QTest::newRow("plain with a certificate")
             << QStringList{"LmServer", "--no-tls", "--tls-cert", "/etc/lm/s.crt", "--tls-key", "/etc/lm/s.key"} << false
-            << false << QString() << false;
+            << false << QString() << false << QStringLiteral("--no-tls 不能与 --tls-cert 一同使用");
     }
     void transportOptions()
     {
@@ -294,10 +297,11 @@ private slots:
         QFETCH(bool, noTls);
         QFETCH(QString, certificate);
         QFETCH(bool, fingerprint);
+        QFETCH(QString, refusal);
         ServerOptions parsed;
         QString error;
         QCOMPARE(parseServerOptions(arguments, QString(), parsed, error), accepted);
-        QCOMPARE(error.isEmpty(), accepted);
+        QCOMPARE(error, refusal);
         if (!accepted)
             return;
         QCOMPARE(parsed.noTls, noTls);

@@ -129,6 +129,9 @@ void LmreportTest::refuses_data()
                                             << "不接受 --category";
     QTest::newRow("bad date") << QStringList{"--account", "001", "cash-ledger", "--from", "2024-13-01"} << 2
                               << "--from 的日期不对：2024-13-01";
+    QTest::newRow("period backwards")
+        << QStringList{"--account", "001", "cash-ledger", "--from", "2024-03-31", "--to", "2024-03-01"} << 2
+        << "起始日期 2024-03-31 晚于截止日期 2024-03-01";
     QTest::newRow("no such account") << QStringList{"--account", "001", "account-detail", "--money-account", "保险柜"}
                                      << 2 << "没有这个帐户：保险柜";
     QTest::newRow("no such category") << QStringList{"--account", "001", "category-detail", "--category", "999"} << 2

@@ -98,6 +98,7 @@ private slots:
     void newUnitThroughTheCodeLists();
     void stockSummedAfterSave_data();
     void stockSummedAfterSave();
+    void destroyedWithoutClosing();
 
 private:
     // The picker shown and active, over the items as it lists them at first.
@@ -448,8 +449,10 @@ void ItemWindowsTest::saveRefusals_data()
     QTest::newRow("name taken, 新增") << "new" << "E600" << "螺丝" << 1 << "" << "" << takenName;
     QTest::newRow("name taken, 后一") << "next" << "E600" << "螺丝" << 1 << "" << "" << takenName;
     QTest::newRow("no category") << "ok" << "E600" << "新货" << 0 << "" << "" << "'货品类别'未录入, 请继续录入!";
-    QTest::newRow("lowest above highest") << "ok" << "E600" << "新货" << 1 << "10" << "5"
-                                          << "最低库存应该小于最高库存，请重新输入！";
+    const QString stockBounds = QStringLiteral("最低库存应该小于最高库存，请重新输入！");
+    QTest::newRow("lowest above highest, 确定") << "ok" << "E600" << "新货" << 1 << "10" << "5" << stockBounds;
+    QTest::newRow("lowest above highest, 新增") << "new" << "E600" << "新货" << 1 << "10" << "5" << stockBounds;
+    QTest::newRow("lowest above highest, 后一") << "next" << "E600" << "新货" << 1 << "10" << "5" << stockBounds;
     QTest::newRow("lowest equals highest") << "ok" << "E600" << "新货" << 1 << "5" << "5" << "";
     QTest::newRow("quote in code") << "ok" << "x' or '1'='1" << "引号" << 1 << "" << "" << "";
     QTest::newRow("wildcards in code") << "new" << "%_" << "通配符" << 1 << "" << "" << "";
@@ -547,6 +550,24 @@ void ItemWindowsTest::stockSummedAfterSave()
     QCOMPARE(m_fixture->scalar(QStringLiteral("select JQJ") + item).toDouble(), retail);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select ITMP") + item).toInt(), counter + 1);
     picker->reject();
+}
+
+// A window destroyed without being closed no longer follows the focus: leaving the name as
+// the window goes fills no mnemonic code into the list's row.
+void ItemWindowsTest::destroyedWithoutClosing()
+{
+    m_fixture->exec(QStringLiteral("update HP set S1 = '' where BH = 'C300'"));
+    auto picker = openPicker();
+    QVERIFY(picker->PickerDataSet->locate(QStringLiteral("BH"), QStringLiteral("C300")));
+    auto edit = openEdit(*picker, QStringLiteral("M"));
+    ClientDataSet &items = *edit->EditDataSet;
+    box(*edit, "edtPM")->setFocus();
+    QVERIFY(!items.isEditing());
+    edit.reset();
+    QVERIFY(!items.isEditing());
+    QCOMPARE(items.fieldByName(QStringLiteral("S1"))->asString(), QString());
+    picker->reject();
+    m_fixture->exec(QStringLiteral("update HP set S1 = 'HG' where BH = 'C300'"));
 }
 
 QTEST_MAIN(ItemWindowsTest)

@@ -115,6 +115,7 @@ private slots:
     void photoSavedWithNewRow();
     void photoReplacedAndCleared();
     void failedPhotoKeepsTheOldOne();
+    void newStaffWithPhotoTakesAFreshId();
     void staffDeleteTakesPhotos_data();
     void staffDeleteTakesPhotos();
     void staffPicker_data();
@@ -491,6 +492,46 @@ void PartnerWindowsTest::failedPhotoKeepsTheOldOne()
     QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(ID) from Yg_Pict where YGID = 4")).toString(),
              QStringLiteral("60"));
     m_fixture->exec(QStringLiteral("delete from Yg_Pict where YGID = 4"));
+    window->close();
+}
+
+// A new staff member with a photo whose ID another client took after a failed save takes a
+// fresh ID on the next save, and the photo goes with it.
+void PartnerWindowsTest::newStaffWithPhotoTakesAFreshId()
+{
+    const std::unique_ptr<SqlConnection> db =
+        openSqlite(m_fixture->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
+    db->execute(QStringLiteral("create trigger RefusePhoto before insert on Yg_Pict "
+                               "begin select raise(abort, '照片被拒绝'); end"));
+    auto *window = open<TfrmEemployee>();
+    qint64 firstId = 0;
+    QStringList afterRetry;
+    testing::ModalDriver driver;
+    driver.next<TfrmEmployeeEdit>(QStringLiteral("frmEmployeeEdit"), [&](TfrmEmployeeEdit *edit) {
+        typeInto(edit->RzDBEdit_ID, QStringLiteral("Y31"));
+        typeInto(static_cast<QLineEdit *>(edit->control(QStringLiteral("XM"))), QStringLiteral("钱三一"));
+        choose(static_cast<QComboBox *>(edit->control(QStringLiteral("BMID"))), QStringLiteral("会计组"));
+        m_fixture->dialogs.answer(picture(QStringLiteral("retry.jpg"), "JPEG"));
+        child<QPushButton>(edit, "btnLoadPicture")->click();
+        edit->btnOk_New->click();
+        firstId = edit->EditDataSet->fieldByName(QStringLiteral("ID"))->asInteger();
+        // Meanwhile another client saves a staff member under that ID.
+        db->execute(QStringLiteral("drop trigger RefusePhoto"));
+        m_fixture->exec(QStringLiteral("insert into YG (ID, BH, XM, BMID, LZ) values (%1, 'Y32', '孙三二', 1, 0)").arg(firstId));
+        m_fixture->messages.clear();
+        edit->btnOk_New->click();
+        afterRetry = texts();
+    });
+    window->aNew->trigger();
+    QVERIFY(driver.finished() && driver.failures().isEmpty());
+    QCOMPARE(afterRetry, QStringList());
+    const qint64 id = count(QStringLiteral("select ID from YG where BH = 'Y31'"));
+    QVERIFY(id > firstId);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select Ext from Yg_Pict where YGID = %1").arg(id)).toString(),
+             QStringLiteral(".jpg"));
+    QCOMPARE(count(QStringLiteral("select count(*) from Yg_Pict where YGID = %1").arg(firstId)), 0);
+    m_fixture->exec(QStringLiteral("delete from Yg_Pict where YGID = %1").arg(id));
+    m_fixture->exec(QStringLiteral("delete from YG where BH in ('Y31', 'Y32')"));
     window->close();
 }
 

@@ -312,7 +312,7 @@ void ReferenceDialogsTest::sourceUnauditedMeanwhileIsNotCopied()
 }
 
 // The payment's picker: audited receipts and returns of the supplier whose total less cash
-// exceeds what earlier payment lines cover; returns first, negated.
+// exceeds what earlier payment lines cover; returns first, negated, each with its own lines.
 void ReferenceDialogsTest::settlementListsOpenBalances()
 {
     receipt(2026010001, QStringLiteral("CS2026010001"), 0, {{1, 1, 10}});          // 100, open
@@ -326,22 +326,42 @@ void ReferenceDialogsTest::settlementListsOpenBalances()
     // A return with the same number part as a receipt: settled by its own number only.
     m_fixture->exec(QStringLiteral("insert into CGTHZB (ID, DJBH, RQ, GYSID, CKID, JE, XFJE, uFlag) "
                                    "values (2026010001, 'CT2026010001', '%1', 1, 1, 40, 0, 1)").arg(day(0)));
+    m_fixture->exec(QStringLiteral("insert into CGTH (ZBID, HH, HPID, SL, DJ, DJBH, CKID) values (2026010001, 1, 2, 4, 10, 'CT2026010001', 1)"));
     ClientDataSet &lines = target("Cgfk");
 
     QStringList listed;
+    QStringList detail;      // the lines below, item code and mark, after each step
+    QStringList shownLine;   // the line the lower list shows for each listed document
     ModalDriver driver;
     driver.next<TReferSkFkFrm>(QStringLiteral("ReferSkFkFrm"), [&](TReferSkFkFrm *dialog) {
-        for (dialog->cdsMaster->first(); !dialog->cdsMaster->eof(); dialog->cdsMaster->next())
-            listed << QStringLiteral("%1 %2 %3").arg(dialog->cdsMaster->fieldByName(QStringLiteral("DJBH"))->asString())
-                          .arg(dialog->cdsMaster->fieldByName(QStringLiteral("JE"))->asFloat())
-                          .arg(dialog->cdsMaster->fieldByName(QStringLiteral("YFJE"))->asFloat());
+        ClientDataSet &documents = *dialog->cdsMaster;
+        ClientDataSet &documentLines = *dialog->cdsDetail;
+        for (int row = 0; row < documents.recordCount(); ++row) {
+            dialog->DBGridMaster->dataSetModel()->setCurrentRow(row);
+            listed << QStringLiteral("%1 %2 %3").arg(documents.fieldByName(QStringLiteral("DJBH"))->asString())
+                          .arg(documents.fieldByName(QStringLiteral("JE"))->asFloat())
+                          .arg(documents.fieldByName(QStringLiteral("YFJE"))->asFloat());
+            shownLine << documentLines.fieldByName(QStringLiteral("aBH"))->asString();
+        }
+        const auto marks = [&] {
+            QStringList rows;
+            for (documentLines.first(); !documentLines.eof(); documentLines.next())
+                rows << documentLines.fieldByName(QStringLiteral("aBH"))->asString()
+                            + documentLines.fieldByName(QStringLiteral("flag"))->asString();
+            return rows.join(u',');
+        };
         dialog->DBGridMasterCellClick(0, 0);
+        detail << marks();
         dialog->DBGridMasterCellClick(1, 0);
+        detail << marks();
         dialog->btnOk->click();
     });
     ShowSettlementDialog(nullptr, QStringLiteral("采购付款"), QStringLiteral("(1)"), QStringLiteral("华东纸业"), lines);
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(listed, (QStringList{"CT2026010001 -40 0", "CS2026010001 100 50"}));
+    // The return and the receipt share their ID: each shows and ticks only its own lines.
+    QCOMPARE(shownLine, (QStringList{"M02", "M01"}));
+    QCOMPARE(detail, (QStringList{QStringLiteral("M02√,M01"), QStringLiteral("M02√,M01√")}));
     QStringList copied;
     for (lines.first(); !lines.eof(); lines.next())
         copied << QStringLiteral("%1 %2 %3 %4 %5").arg(lines.fieldByName(QStringLiteral("DDID"))->asInteger())

@@ -10,6 +10,7 @@
 #include "client/documents/form/TfrmTableColumnsEdit.h"
 #include "client/security/rights/TGlobal.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/print/PreviewService.h"
 #include "platform/testing/ModalDriver.h"
@@ -125,6 +126,7 @@ private slots:
 
     void newDocumentSavedWhole();
     void reopenModifyRenumber();
+    void editedLineThenDeleteAboveRenumbers();
     void zeroLinesTotalReachesHeader();
     void emptyDocumentIsRefused();
     void requiredFieldsRefuseThePost_data();
@@ -132,6 +134,7 @@ private slots:
     void refusedSaveKeepsEverythingPending_data();
     void refusedSaveKeepsEverythingPending();
     void staleDraftSaveIsRefused();
+    void failedAnswerLeavesNothingPending();
     void deleteDocument_data();
     void deleteDocument();
     void auditPostsAndUnauditRemoves();
@@ -309,6 +312,31 @@ void DocumentFormTest::reopenModifyRenumber()
     QCOMPARE(count(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), 90);
 }
 
+// A stored receipt whose third line was edited before its first line was deleted: the save
+// renumbers the rest (2 to 1, 3 to 2) without a line taking a number another still holds.
+void DocumentFormTest::editedLineThenDeleteAboveRenumbers()
+{
+    const qint64 id = savedReceipt({{QStringLiteral("M01"), 1, 10}, {QStringLiteral("M02"), 2, 10}, {QStringLiteral("M03"), 3, 10}});
+    m_form->close();
+    delete m_form;
+
+    ReceiptForm *form = openForm(QStringLiteral("M"));
+    form->MxDataSet()->last();
+    setCell(form, QStringLiteral("SL"), QStringLiteral("5"));
+    form->MxDataSet()->first();
+    m_fixture->messages.answer(MessageButton::Yes);
+    form->aDelete->trigger();
+    form->aSave->trigger();
+
+    QVERIFY2(texts() == QStringList{QStringLiteral("确定要删除此项资料吗?")}, qPrintable(texts().join(u'|')));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || HH || ':' || cast(SL as integer), ',') from (select * from CGSH where ZBID = %1 order by HH)")
+                                   .arg(id))
+                 .toString(),
+             QStringLiteral("2:1:2,3:2:5"));
+    QCOMPARE(count(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), 70);
+    QVERIFY(!form->aSave->isEnabled());
+}
+
 // Lines that add up to 0 set the header total to 0 as well.
 void DocumentFormTest::zeroLinesTotalReachesHeader()
 {
@@ -414,6 +442,32 @@ void DocumentFormTest::refusedSaveKeepsEverythingPending()
     QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
     QCOMPARE(count(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(id)), 5);
     QCOMPARE(count(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), 15);
+}
+
+// A committed save whose lines fail to take the server's answer (a window hook that throws)
+// still has the header take its own: the user hears of the failure, and nothing stays pending
+// to be written a second time.
+void DocumentFormTest::failedAnswerLeavesNothingPending()
+{
+    ReceiptForm *form = openForm(QStringLiteral("A"));
+    const QString number = form->DBEditBillNo->text();
+    lm::testing::typeInto(form->clerk, QStringLiteral("张三"));
+    typeLine(form, QStringLiteral("M01"), 1, 10);
+    typeLine(form, QStringLiteral("M02"), 2, 10);
+    ClientDataSet &lines = *form->MxDataSet();
+    const DataSetEvents::Hook kept = lines.events().afterApplyUpdates;
+    lines.events().afterApplyUpdates = [](ClientDataSet &) { throw DataError(QStringLiteral("明细的答复处理失败")); };
+    form->aSave->trigger();
+    lines.events().afterApplyUpdates = kept;
+
+    QVERIFY2(texts().size() == 1 && texts().first().contains(QStringLiteral("明细的答复处理失败")), qPrintable(texts().join(u'|')));
+    QCOMPARE(form->ZbDataSet()->changeCount(), 0);
+    QCOMPARE(lines.changeCount(), 0);
+    m_fixture->messages.clear();
+    form->aSave->trigger();
+    QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
+    QCOMPARE(count(QStringLiteral("select count(*) from CGSHZB where DJBH = '%1'").arg(number)), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(number.mid(2))), 2);
 }
 
 // Another user audits the draft while this window edits it: the save is refused and the

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "client/basedata/framework/TfrmComJbzl.h"
 #include "client/basedata/partners/PartnerWindows.h"
 #include "client/basedata/references/TReferBaseFrm.h"
 #include "client/data/AppContext.h"
@@ -83,6 +84,7 @@ private slots:
     void returnedGoodsPriceGoesWithTheSave();
     void materialReturnTakesTheLinesOfAnIssue();
     void returnerFromStaffCode();
+    void staffPickedIntoNewDocument();
     void unknownItemCodeIsNotKept();
     void drillDownOpensTheDocumentReadOnly();
 
@@ -117,7 +119,8 @@ void InventoryDocumentsTest::initTestCase()
              "values (102, 'P01', '铁柜', '大号', '台', 40, 45, 1, 0, 1)",
              "insert into QTKCBDLX (ID, MC, RKL, THBZ) values (1, '赠品入库', 1, 0)",
              "insert into QTKCBDLX (ID, MC, RKL, THBZ) values (2, '报损', 0, 1)",
-             "insert into YG (ID, BH, XM, LZ) values (1, '001', '张保管', 0)",
+             "insert into BM (ID, MC, ParentCode, ZT) values (2, '仓储部', 1, 0)",
+             "insert into YG (ID, BH, XM, BMID, LZ) values (1, '001', '张保管', 2, 0)",
          })
         m_fixture->exec(QString::fromUtf8(sql));
 }
@@ -375,6 +378,14 @@ void InventoryDocumentsTest::returnedGoodsPriceGoesWithTheSave()
     QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
     QCOMPARE(m_fixture->scalar(price).toDouble(), 35.0);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select DJ from QTKCBD where ZBID = %1").arg(id)).toDouble(), 35.0);
+
+    // A line added now has no returned goods: its price leaves them as they are.
+    typeLine(form, QStringLiteral("P01"), QStringLiteral("1"));
+    setCell(form, QStringLiteral("DJ"), QStringLiteral("20"));
+    form->aSave->trigger();
+    QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from QTKCBD where ZBID = %1").arg(id)).toInt(), 2);
+    QCOMPARE(m_fixture->scalar(price).toDouble(), 35.0);
 }
 
 // 选择单据 of a material return lists the audited material issues; the ticked issue's lines
@@ -426,6 +437,30 @@ void InventoryDocumentsTest::returnerFromStaffCode()
         form->edtJSR->fieldLink()->commit();
         QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QString::fromUtf8(kept));
     }
+}
+
+// The staff button of a new document with a line typed picks from the staff list in select
+// mode into the document's staff field.
+void InventoryDocumentsTest::staffPickedIntoNewDocument()
+{
+    auto *form = qobject_cast<StockDocumentForm *>(widgets::WindowRegistry::instance().create(QStringLiteral("TfrmStockLl"), nullptr));
+    m_form = form;
+    form->FEditMode = QStringLiteral("A");
+    form->show();
+    typeLine(form, QStringLiteral("M01"), QStringLiteral("3"));
+    form->MxDataSet()->post();
+    QVERIFY(!form->aNew->isEnabled()); // the document has changes to save
+    auto *staffEdit = form->findChild<widgets::DbButtonEdit *>(QStringLiteral("edtJSR"));
+    QVERIFY(staffEdit);
+    testing::ModalDriver driver;
+    driver.next<TfrmComJbzl>(QStringLiteral("TfrmEemployee"), [](TfrmComJbzl *staff) {
+        QVERIFY(staff->SelectMode);
+        QVERIFY(staff->ListDataSet->locate(QStringLiteral("BH"), QStringLiteral("001")));
+        staff->aSelect->trigger();
+    });
+    emit staffEdit->buttonClicked();
+    QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(u'|')));
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QStringLiteral("张保管"));
 }
 
 // A code that names no item opens the item picker (not installed here: it says so) and is

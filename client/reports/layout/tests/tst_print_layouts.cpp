@@ -399,6 +399,57 @@ private slots:
         QCOMPARE(files.names(m_grid.windowName).size(), 2);
     }
 
+    // A layout file that cannot be removed keeps its name, with the message; a deleted layout
+    // leaves the default choices too, and deleting the default leaves none.
+    void filesThatStay()
+    {
+        QTemporaryDir dir;
+        const LayoutFiles files(dir.filePath(QStringLiteral("Report")), dir.filePath(QStringLiteral("System/DefRpt.ini")));
+        for (const QString &name : {QStringLiteral("基本"), QStringLiteral("两栏")})
+            writeLayout(defaultLayout(m_grid, QStringLiteral("蓝木"), QFont()), files.fileName(m_grid.windowName, name));
+        files.setDefaultLayout(m_grid.windowName, QStringLiteral("两栏"));
+        testing::ScriptedMessages messages;
+        TfrmSetPrint dialog(m_grid, nullptr, files);
+        QCOMPARE(dialog.cbDefault->currentText(), QStringLiteral("两栏"));
+        const auto defaults = [&] {
+            QStringList names;
+            for (int i = 0; i < dialog.cbDefault->count(); ++i)
+                names << dialog.cbDefault->itemText(i);
+            return names;
+        };
+        const auto cannotRemove = [](const QString &file) {
+            return QStringLiteral("无法删除报表设置文件 ") + QDir::toNativeSeparators(file);
+        };
+
+        // Something that is no file (a folder) stands where "基本" was.
+        const QString basic = files.fileName(m_grid.windowName, QStringLiteral("基本"));
+        QVERIFY(QFile::remove(basic));
+        QVERIFY(QDir().mkpath(basic));
+        select(dialog, QStringLiteral("基本"));
+        messages.answer(widgets::MessageButton::Yes);
+        dialog.deleteLayout();
+        QCOMPARE(messages.last().text, cannotRemove(basic));
+        QCOMPARE(entries(dialog.lstReports), (QStringList{"两栏", "基本"}));
+        QCOMPARE(defaults(), (QStringList{"", "两栏", "基本"}));
+
+        // Saving under a name whose place is taken that way.
+        const QString copy = files.fileName(m_grid.windowName, QStringLiteral("副本"));
+        QVERIFY(QDir().mkpath(copy));
+        select(dialog, QStringLiteral("两栏"));
+        saveAsNamed(dialog, QStringLiteral("两栏"), QStringLiteral("副本"));
+        QCOMPARE(messages.last().text, cannotRemove(copy));
+        QCOMPARE(entries(dialog.lstReports), (QStringList{"两栏", "基本"}));
+        QCOMPARE(defaults(), (QStringList{"", "两栏", "基本"}));
+
+        select(dialog, QStringLiteral("两栏"));
+        messages.answer(widgets::MessageButton::Yes);
+        dialog.deleteLayout();
+        QCOMPARE(entries(dialog.lstReports), QStringList{"基本"});
+        QCOMPARE(defaults(), (QStringList{"", "基本"}));
+        QCOMPARE(dialog.cbDefault->currentText(), QString());
+        QVERIFY(!QFile::exists(files.fileName(m_grid.windowName, QStringLiteral("两栏"))));
+    }
+
     // The columns page: entries move between the lists and up and down (a beep at the ends),
     // widths come from dragging the width grid's columns; all of it is saved.
     void columnsAndWidths()

@@ -107,6 +107,7 @@ private slots:
     void ledgerOpensAccountDetail();
     void detailOpensItsDocuments();
     void summaryOpensCategoryDetail();
+    void reversedPeriodRefused();
     void categoryFilter();
     void printAndExport();
     void drillDownCatalogue_data();
@@ -213,6 +214,9 @@ void ReportWindowsTest::ledgerOpensAccountDetail()
     setMarch(ledger);
     ledger.aTotal->trigger();
     QCOMPARE(ledger.grid()->footerText(QStringLiteral("JED")), QStringLiteral("5,900.00"));
+    // Dates changed after the run: a row still opens the period it was run for.
+    ledger.dateFrom()->setValue(QDate(2024, 4, 1));
+    ledger.dateTo()->setValue(QDate(2024, 4, 30));
 
     QStringList header;
     QStringList rows;
@@ -276,12 +280,27 @@ void ReportWindowsTest::detailOpensItsDocuments()
     detail.reject();
 }
 
+// A period that starts after it ends is refused; the grid keeps what it showed.
+void ReportWindowsTest::reversedPeriodRefused()
+{
+    TFrmRptSzHZ summary;
+    summary.show();
+    summary.dateFrom()->setValue(report_fixture::To);
+    summary.dateTo()->setValue(report_fixture::From);
+    summary.aTotal->trigger();
+    QCOMPARE(m_fixture->messages.texts(), QStringList{QStringLiteral("统计的开始日期不能晚于结束日期，请重新输入。")});
+    QCOMPARE(summary.table()->recordCount(), 0);
+    m_fixture->messages.clear();
+}
+
 void ReportWindowsTest::summaryOpensCategoryDetail()
 {
     TFrmRptSzHZ summary;
     summary.show();
     setMarch(summary);
     summary.aTotal->trigger();
+    summary.dateFrom()->setValue(QDate(2024, 4, 1));
+    summary.dateTo()->setValue(QDate(2024, 4, 30));
     QStringList header;
     QStringList rows;
     bool calendarShown = false;
