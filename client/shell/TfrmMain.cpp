@@ -7,6 +7,7 @@
 #include "client/data/TData.h"
 #include "client/data/sql/Shell.h"
 #include "client/data/sql/Tables.h"
+#include "client/data/ui/DataUiFunctions.h"
 #include "client/security/rights/TGlobal.h"
 #include "client/shell/AccountSetBackup.h"
 #include "client/shell/MenuRights.h"
@@ -385,8 +386,7 @@ bool TfrmMain::openModal(const QString &className)
 
 void TfrmMain::notAvailable()
 {
-    widgets::messageBox(QStringLiteral("该功能尚未提供，请等待以后的版本。"), QStringLiteral("提示"),
-                        widgets::MessageIcon::Information);
+    client::ShowNotYetAvailable();
 }
 
 void TfrmMain::computeDefaults()

@@ -21,6 +21,16 @@
 
 namespace lm::client {
 
+QString notYetAvailableText()
+{
+    return QStringLiteral("该功能尚未提供，请等待以后的版本。");
+}
+
+void ShowNotYetAvailable()
+{
+    widgets::messageBox(notYetAvailableText(), QStringLiteral("提示"), widgets::MessageIcon::Information);
+}
+
 bool CheckDataReferenced(TData &data, const QString &code, const QString &id)
 {
     const QString message = dataReferencedMessage(data, code, id);

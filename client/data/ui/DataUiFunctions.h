@@ -18,6 +18,11 @@ namespace lm::client {
 
 class TData;
 
+// Said by a command whose window this build does not have: "该功能尚未提供，请等待以后的版本。"
+// in a box titled "提示".
+QString notYetAvailableText();
+void ShowNotYetAvailable();
+
 // The delete-reference check: when the row is used elsewhere, shows why in a warning box
 // titled "资料删除失败" and returns true. Codes as dataReferencedMessage().
 bool CheckDataReferenced(TData &data, const QString &code, const QString &id);

@@ -65,18 +65,13 @@ void acceptAmountKeysOnly(QLineEdit *edit)
     edit->installEventFilter(new AmountKeys(edit));
 }
 
-QString notYetAvailable()
-{
-    return QStringLiteral("该功能尚未提供，请等待以后的版本。");
-}
-
 std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, const QString &windowClass)
 {
     QWidget *window = widgets::WindowRegistry::instance().create(windowClass, parent);
     auto *list = qobject_cast<TfrmComJbzl *>(window);
     if (!list) {
         delete window;
-        widgets::showMessage(notYetAvailable());
+        ShowNotYetAvailable();
         return std::nullopt;
     }
     list->SetSelectMode(true);

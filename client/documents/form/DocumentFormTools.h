@@ -37,9 +37,6 @@ double typedAmount(const QString &text);
 // others; keys without text (arrows, Tab, Enter) pass.
 void acceptAmountKeysOnly(QLineEdit *edit);
 
-// What a command whose window or picker is not there says.
-QString notYetAvailable();
-
 // A catalogue list window (TfrmCust, TfrmVendCust, TfrmEemployee) opened as a picker; the picked
 // row's key and name, or nothing when the user closed it without picking a row with a key.
 std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, const QString &windowClass);

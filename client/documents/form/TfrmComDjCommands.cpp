@@ -1,5 +1,6 @@
 // The document form's commands: new, save, cancel, delete, copy, lines, navigation, audit and
 // un-audit, column settings, the price dialog, the item picker and the tools.
+#include "client/data/ui/DataUiFunctions.h"
 #include "client/documents/form/TfrmComDj.h"
 
 #include "client/data/AppContext.h"
@@ -529,7 +530,7 @@ void TfrmComDj::openItemPicker()
         return;
     const ItemPicker &picker = itemPicker();
     if (!picker) {
-        widgets::showMessage(notYetAvailable());
+        ShowNotYetAvailable();
         return;
     }
     static const QStringList productForms = {QStringLiteral("TfrmSalOunt"), QStringLiteral("TfrmSalIn"),

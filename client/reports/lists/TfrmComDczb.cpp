@@ -2,6 +2,7 @@
 
 #include "client/data/AppContext.h"
 #include "client/data/TData.h"
+#include "client/data/ui/DataUiFunctions.h"
 #include "client/documents/form/DocumentTransactions.h"
 #include "client/documents/form/TfrmComDj.h"
 #include "client/security/rights/TGlobal.h"
@@ -71,7 +72,7 @@ void TfrmComDczb::LoadEditForm(const QString &mode)
     DocumentForm = qobject_cast<TfrmComDj *>(window);
     if (!DocumentForm) {
         delete window;
-        widgets::showMessage(QStringLiteral("该功能尚未提供，请等待以后的版本。"));
+        ShowNotYetAvailable();
         return;
     }
     DocumentForm->FEditMode = mode;

@@ -3,6 +3,7 @@
 #include "client/basedata/accounts/TfrmYhckqkCk.h"
 #include "client/data/TData.h"
 #include "client/data/sql/Reports.h"
+#include "client/data/ui/DataUiFunctions.h"
 #include "client/documents/form/TfrmComDj.h"
 #include "platform/core/Value.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -39,12 +40,6 @@ BillKind withoutWindow(std::initializer_list<const char *> names)
 void cannotOpen()
 {
     widgets::messageBox(QStringLiteral("不能打开此单据。"), QStringLiteral("操作失败"), widgets::MessageIcon::Warning);
-}
-
-void notAvailable()
-{
-    widgets::messageBox(QStringLiteral("该功能尚未提供，请等待以后的版本。"), QStringLiteral("提示"),
-                        widgets::MessageIcon::Information);
 }
 
 } // namespace
@@ -102,7 +97,7 @@ void OpenBillByType(const QVariant &kind, const QVariant &id, QWidget *parent)
     const QString windowClass = entry->windowClass;
     widgets::WindowRegistry &registry = widgets::WindowRegistry::instance();
     if (windowClass.isEmpty() || !registry.contains(windowClass)) {
-        notAvailable();
+        ShowNotYetAvailable();
         return;
     }
     std::unique_ptr<QWidget> window;
