@@ -258,7 +258,7 @@ bool TfrmComEdit::saveChanges()
     }
     // So too, once, for a new row saved with steps: the steps are built again for its new ID
     // (and take fresh IDs of their own).
-    if (false) {
+    if (AutoIdOnInsert && isNewRow()) {
         bool keyClash = false;
         if (applyPendingWith(*EditDataSet, steps, 0, &keyClash))
             return true;

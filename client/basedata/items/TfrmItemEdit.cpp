@@ -291,6 +291,7 @@ TfrmItemEdit::~TfrmItemEdit()
 {
     // Destroyed without being closed: the focus moves while the controls go, and this part of
     // the window is gone by then.
+    disconnect(m_focusWatch);
 }
 
 void TfrmItemEdit::FormClose()
