@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -68,7 +69,14 @@ GroupedGrid::GroupedGrid(DbGrid *grid, QWidget *parent)
     grid->horizontalHeader()->viewport()->installEventFilter(this);
     connect(m_panel, &GroupPanel::dropped, this, &GroupedGrid::groupBy);
     connect(m_panel, &GroupPanel::draggedOut, this, &GroupedGrid::ungroup);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, &GroupedGrid::openRow);
+    // Activation is the double click and Enter alike.
+    connect(m_view, &QAbstractItemView::activated, this, &GroupedGrid::openRow);
+    // By keyboard or without dragging: the column titles' own menu groups and ungroups.
+    for (QHeaderView *header : {grid->horizontalHeader(), m_view->header()}) {
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this,
+                [this, header](const QPoint &at) { showTitleMenu(header, at); });
+    }
     DataSetModel *rows = grid->dataSetModel();
     connect(rows, &QAbstractItemModel::modelReset, this, &GroupedGrid::rowsChanged);
     connect(rows, &QAbstractItemModel::layoutChanged, this, &GroupedGrid::rowsChanged);
@@ -87,8 +95,38 @@ void GroupedGrid::groupBy(const QString &fieldName)
 
 void GroupedGrid::ungroup(const QString &fieldName)
 {
-    m_fields.removeAll(fieldName);
+    m_fields.removeIf([&](const QString &field) { return field.compare(fieldName, Qt::CaseInsensitive) == 0; });
     rebuild();
+}
+
+QMenu *GroupedGrid::titleMenu(int column)
+{
+    auto *menu = new QMenu(this);
+    const Field *field = m_grid->dataSetModel()->fieldAt(column);
+    if (field && !m_fields.contains(field->fieldName(), Qt::CaseInsensitive)) {
+        const QString name = field->fieldName();
+        menu->addAction(QStringLiteral("按此列分组"), this, [this, name] { groupBy(name); });
+    }
+    if (!m_fields.isEmpty()) {
+        menu->addAction(QStringLiteral("取消全部分组"), this, [this] {
+            m_fields.clear();
+            rebuild();
+        });
+    }
+    return menu;
+}
+
+void GroupedGrid::showTitleMenu(QHeaderView *header, const QPoint &at)
+{
+    const int column = header->logicalIndexAt(at);
+    if (column < 0)
+        return;
+    QMenu *menu = titleMenu(column);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu->isEmpty())
+        delete menu;
+    else
+        menu->popup(header->viewport()->mapToGlobal(at));
 }
 
 bool GroupedGrid::eventFilter(QObject *watched, QEvent *event)
@@ -133,8 +171,14 @@ void GroupedGrid::rebuild()
     m_panel->setFields(m_fields, titles);
     m_model->clear();
     const bool grouped = !m_fields.isEmpty();
-    m_grid->setVisible(!grouped);
-    m_view->setVisible(grouped);
+    // The keyboard follows whichever view is showing.
+    QWidget *shown = grouped ? static_cast<QWidget *>(m_view) : m_grid;
+    QWidget *hidden = grouped ? static_cast<QWidget *>(m_grid) : m_view;
+    const bool hadFocus = hidden->hasFocus();
+    hidden->setVisible(false);
+    shown->setVisible(true);
+    if (hadFocus)
+        shown->setFocus();
     if (!grouped)
         return;
     while (rows->canFetchMore({}))

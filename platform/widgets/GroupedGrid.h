@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QHeaderView;
 class QLabel;
+class QMenu;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
@@ -17,7 +19,9 @@ class GroupPanel;
 // rows by that column (more titles: groups within groups); the rows then show under a header
 // row per value with the count of its rows and the sums of the columns the grid's footer
 // sums, rebuilt once the rows change. Dragging a title from the panel back out ends that
-// grouping; with none left the plain grid shows again. A double click on a grouped row acts as on that row of the grid.
+// grouping; with none left the plain grid shows again. The column titles' menu does the same
+// without dragging. A double click or Enter on a grouped row acts as a double click on that row
+// of the grid; the keyboard focus moves with the view that shows.
 class GroupedGrid : public QWidget
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
 
     void groupBy(const QString &fieldName);
     void ungroup(const QString &fieldName);
+    // The column title's menu: "按此列分组" for a column not grouped yet, "取消全部分组" while
+    // grouped. The caller owns it.
+    QMenu *titleMenu(int column);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,6 +50,7 @@ private:
     void rebuild();
     void addGroups(QStandardItem *parent, const QList<int> &rows, int level);
     void openRow(const QModelIndex &index);
+    void showTitleMenu(QHeaderView *header, const QPoint &at);
 
     DbGrid *m_grid;
     GroupPanel *m_panel;

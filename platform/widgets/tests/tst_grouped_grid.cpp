@@ -9,6 +9,7 @@
 #include "platform/widgets/GroupedGrid.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -99,6 +100,7 @@ class GroupedGridTest : public QObject
 private slots:
     void droppedTitlesGroupTheRows();
     void doubleClickActsOnTheRow();
+    void keyboardGroupsAndOpens();
     void groupsFollowNewRows();
     void titleDraggedInAndOut();
 };
@@ -138,14 +140,49 @@ void GroupedGridTest::doubleClickActsOnTheRow()
     w.drop(QStringLiteral("LX"));
     QSignalSpy opened(w.grid, &QAbstractItemView::doubleClicked);
     const QAbstractItemModel *model = w.grouped.groupedView()->model();
+    // A double click activates the row it is on.
+    const auto doubleClick = [&w](const QModelIndex &index) { emit w.grouped.groupedView()->activated(index); };
     // A header row opens nothing.
-    emit w.grouped.groupedView()->doubleClicked(model->index(0, 0));
+    doubleClick(model->index(0, 1));
     QCOMPARE(opened.count(), 0);
     // The third row under 收入 is the fourth row of the dataset.
-    emit w.grouped.groupedView()->doubleClicked(model->index(2, 1, model->index(0, 0)));
+    doubleClick(model->index(2, 1, model->index(0, 0)));
     QCOMPARE(opened.count(), 1);
     QCOMPARE(w.ds.recNo(), 4);
     QCOMPARE(w.ds.fieldByName(QStringLiteral("JE"))->asFloat(), 20.0);
+}
+
+// Without a mouse: the title menu groups and ungroups, the focus moves with the view, and
+// Enter on a grouped row acts as the double click.
+void GroupedGridTest::keyboardGroupsAndOpens()
+{
+    Window w;
+    w.grid->setFocus();
+    QTRY_VERIFY(w.grid->hasFocus());
+    const int lx = w.grid->dataSetModel()->columnOf(QStringLiteral("LX"));
+    std::unique_ptr<QMenu> menu(w.grouped.titleMenu(lx));
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("按此列分组"));
+    menu->actions().first()->trigger();
+    QCOMPARE(w.grouped.groupFields(), QStringList{QStringLiteral("LX")});
+    QTreeView *view = w.grouped.groupedView();
+    QTRY_VERIFY(view->hasFocus());
+
+    QSignalSpy opened(w.grid, &QAbstractItemView::doubleClicked);
+    view->setCurrentIndex(view->model()->index(2, 1, view->model()->index(0, 0)));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(w.ds.recNo(), 4);
+
+    menu.reset(w.grouped.titleMenu(lx));
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("取消全部分组"));
+    menu->actions().first()->trigger();
+    QVERIFY(w.grouped.groupFields().isEmpty());
+    QTRY_VERIFY(w.grid->hasFocus());
+    w.grouped.groupBy(QStringLiteral("lx"));
+    w.grouped.ungroup(QStringLiteral("LX"));
+    QVERIFY(w.grouped.groupFields().isEmpty());
 }
 
 void GroupedGridTest::groupsFollowNewRows()
