@@ -1,28 +1,21 @@
 // The purchase documents over a real server session: a receipt saved and audited raises stock
 // on hand, a return taking its lines lowers it, a payment settles audited receipts, and the
 // cash report drills down into the payment read-only.
-#include "ShellFixture.h"
+#include "client/documents/trade/tests/TradeDocumentTesting.h"
 
 #include "client/basedata/references/TReferBaseFrm.h"
-#include "client/data/AppContext.h"
-#include "client/data/BusinessFunctions.h"
-#include "client/data/TData.h"
 #include "client/documents/purchase/PurchaseDocumentWindows.h"
 #include "client/documents/purchase/PurchaseDocuments.h"
 #include "client/reports/rpt/SummaryReports.h"
-#include "client/security/rights/TGlobal.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
-#include "platform/widgets/DataSetModel.h"
-#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbButtonEdit.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
-#include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,38 +24,16 @@
 
 using namespace lm;
 using namespace lm::client;
+using namespace lm::client::testing;
 using lm::testing::ModalDriver;
 using widgets::MessageButton;
 
 namespace {
 
-void setCell(TfrmComDj *form, const QString &fieldName, const QString &text)
-{
-    widgets::DataSetModel *model = form->DBGrid1->dataSetModel();
-    const int row = std::max(model->currentRow(), 0);
-    QVERIFY(model->setData(model->index(row, model->columnOf(fieldName)), text, Qt::EditRole));
-}
-
 // The supplier as the picker leaves it.
 void chooseSupplier(TfrmComDj *form)
 {
-    ClientDataSet &header = *form->ZbDataSet();
-    if (!header.isEditing())
-        header.edit();
-    header.fieldByName(QStringLiteral("GYSID"))->setAsInteger(1);
-    header.fieldByName(QStringLiteral("aGYSMC"))->setAsString(QStringLiteral("华东纸业"));
-}
-
-QString lineTexts(ClientDataSet &lines, const QStringList &fields)
-{
-    QStringList rows;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        QStringList cells;
-        for (const QString &name : fields)
-            cells << lines.fieldByName(name)->displayText();
-        rows << cells.join(u' ');
-    }
-    return rows.join(u';');
+    choosePartner(form, "GYSID", "aGYSMC", QStringLiteral("华东纸业"));
 }
 
 } // namespace
@@ -86,36 +57,22 @@ private slots:
     void cashReportOpensThePaymentReadOnly();
 
 private:
-    double stock(int item) { return StockOnHand(QString::number(item), Clock::today().toString(Qt::ISODate), QStringLiteral("1"), Data().Tmp()); }
-    void audit(TfrmComDj *form)
-    {
-        m_fixture->messages.answer(MessageButton::Yes);
-        form->aAudit->trigger();
-    }
     // A new receipt of two items (2 × M01, 3 × M02), saved and audited; its number.
     QString auditedReceipt();
 
-    std::unique_ptr<ShellFixture> m_fixture;
+    std::unique_ptr<TradeDocumentSession> m_fixture;
 };
 
 void PurchaseDocumentsTest::initTestCase()
 {
-    m_fixture = std::make_unique<ShellFixture>();
-    m_fixture->markFirstRunDone();
-    m_fixture->logIn();
-    appContext().DefaultWarehouseId = 1;
-    registerPurchaseDocumentWindows(widgets::WindowRegistry::instance());
-    for (const char *sql : {
-             "insert into GYS (ID, BH, MC) values (1, 'G01', '华东纸业')",
-             "insert into CK (ID, XH, MC) values (1, 1, '原料仓')",
-             "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
-             "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
-             "insert into HP (ID, BH, PM, DW, GG, JJ, ZT, IsMaterial) values (1, 'M01', '铜版纸', '令', 'A4', 120, 1, 1)",
-             "insert into HP (ID, BH, PM, DW, JJ, ZT, IsMaterial) values (2, 'M02', '油墨', '桶', 80, 1, 1)",
-         })
-        m_fixture->exec(QString::fromUtf8(sql));
-    m_fixture->exec(QStringLiteral("update CompanyInfo set fAuditNum = 1"));
-    rights::TGlobal::instance().createRights(Data());
+    m_fixture = std::make_unique<TradeDocumentSession>(registerPurchaseDocumentWindows, std::initializer_list<const char *>{
+         "insert into GYS (ID, BH, MC) values (1, 'G01', '华东纸业')",
+         "insert into CK (ID, XH, MC) values (1, 1, '原料仓')",
+         "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
+         "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+         "insert into HP (ID, BH, PM, DW, GG, JJ, ZT, IsMaterial) values (1, 'M01', '铜版纸', '令', 'A4', 120, 1, 1)",
+         "insert into HP (ID, BH, PM, DW, JJ, ZT, IsMaterial) values (2, 'M02', '油墨', '桶', 80, 1, 1)",
+    });
 }
 
 QString PurchaseDocumentsTest::auditedReceipt()
@@ -131,7 +88,7 @@ QString PurchaseDocumentsTest::auditedReceipt()
     setCell(&form, QStringLiteral("aBH"), QStringLiteral("M02"));
     setCell(&form, QStringLiteral("SL"), QStringLiteral("3"));
     form.aSave->trigger();
-    audit(&form);
+    m_fixture->audit(&form);
     const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
     form.close();
     return number;
@@ -143,15 +100,15 @@ QString PurchaseDocumentsTest::auditedReceipt()
 // receipt's dialog then shows the part referenced.
 void PurchaseDocumentsTest::receiptRaisesStockAndReturnLowersIt()
 {
-    const double before1 = stock(1), before2 = stock(2);
+    const double before1 = m_fixture->stock(1), before2 = m_fixture->stock(2);
     const QString receipt = auditedReceipt();
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
     QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || Flag, ',') from "
                                               "(select * from Inv_Itemlist where DJBH = '%1' order by HH)").arg(receipt))
                  .toString(),
              QStringLiteral("1:2.0:120.0:1,2:3.0:80.0:1"));
-    QCOMPARE(stock(1), before1 + 2);
-    QCOMPARE(stock(2), before2 + 3);
+    QCOMPARE(m_fixture->stock(1), before1 + 2);
+    QCOMPARE(m_fixture->stock(2), before2 + 3);
 
     m_fixture->messages.clear();
     TfrmPurOut form;
@@ -174,10 +131,10 @@ void PurchaseDocumentsTest::receiptRaisesStockAndReturnLowersIt()
     lines.first();
     setCell(&form, QStringLiteral("SL"), QStringLiteral("1"));
     form.aSave->trigger();
-    audit(&form);
+    m_fixture->audit(&form);
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
-    QCOMPARE(stock(1), before1 + 1);
-    QCOMPARE(stock(2), before2);
+    QCOMPARE(m_fixture->stock(1), before1 + 1);
+    QCOMPARE(m_fixture->stock(2), before2);
     form.close();
 
     // What is left of the receipt: its first line, 1 of 2 referenced.
@@ -319,7 +276,7 @@ void PurchaseDocumentsTest::paymentSettlesAuditedReceipts()
                                    .arg(number))
                  .toString(),
              QStringLiteral("%1:480.0:480.0,%2:480.0:120.0").arg(first, second));
-    audit(&form);
+    m_fixture->audit(&form);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select uFlag from CGFKZB where DJBH = '%1'").arg(number)).toInt(), 1);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from Inv_Itemlist")).toLongLong(), ledger);
     form.close();
@@ -327,35 +284,12 @@ void PurchaseDocumentsTest::paymentSettlesAuditedReceipts()
 
 void PurchaseDocumentsTest::paymentAmountRules_data()
 {
-    QTest::addColumn<QString>("settle");
-    QTest::addColumn<QString>("left");        // the field left
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");    // FKJE ZK ZKJE
-    QTest::newRow("rate 98.5") << "1000" << "ZK" << "98.5" << "985 98.5 15";
-    QTest::newRow("paid 990") << "1000" << "FKJE" << "990" << "990 99 10";
-    QTest::newRow("discount 30") << "1000" << "ZKJE" << "30" << "970 97 30";
-    QTest::newRow("settlement at 100%") << "250" << "YFJE" << "250" << "250 100 0";
+    addSettlementAmountRows("paid 990");
 }
 
 void PurchaseDocumentsTest::paymentAmountRules()
 {
-    QFETCH(QString, settle);
-    QFETCH(QString, left);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    TfrmCgfk form;
-    form.FEditMode = QStringLiteral("A");
-    form.show();
-    ClientDataSet &header = *form.ZbDataSet();
-    header.fieldByName(QStringLiteral("YFJE"))->setAsString(settle);
-    header.fieldByName(left)->setAsString(typed);
-    form.amountLeft(left);
-    QCOMPARE(QStringLiteral("%1 %2 %3").arg(header.fieldByName(QStringLiteral("FKJE"))->asFloat())
-                 .arg(header.fieldByName(QStringLiteral("ZK"))->asFloat())
-                 .arg(header.fieldByName(QStringLiteral("ZKJE"))->asFloat()),
-             expected);
-    m_fixture->messages.answer(MessageButton::No);
-    form.close();
+    m_fixture->checkSettlementAmountRule<TfrmCgfk>();
 }
 
 // "现金银行明细帐": a double click on the payment's row opens it in its window, read-only.
@@ -368,16 +302,7 @@ void PurchaseDocumentsTest::cashReportOpensThePaymentReadOnly()
     m_fixture->exec(QStringLiteral("insert into CGFK (ZBID, HH, DDID, SRCBillNo, SRCNO, JE, YFJE, FKJE, DJBH) "
                                    "values (%1, 1, 1, 'CS000', 'CS000', 70, 0, 70, '%2')").arg(number.mid(2)).arg(number));
     TFrmRptSzLsz report;
-    report.show();
-    report.dateFrom()->setValue(Clock::today());
-    report.dateTo()->setValue(Clock::today());
-    report.aTotal->trigger();
-    widgets::DbGrid *grid = report.grid();
-    const int kind = grid->dataSetModel()->columnOf(QStringLiteral("LX"));
-    int row = -1;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, kind).data().toString() == QStringLiteral("采购付款"))
-            row = r;
+    const int row = cashReportRow(report, QStringLiteral("采购付款"));
     QVERIFY2(row >= 0, qPrintable(m_fixture->messages.texts().join(u'|')));
 
     QString mode, shown;
@@ -392,9 +317,7 @@ void PurchaseDocumentsTest::cashReportOpensThePaymentReadOnly()
         saveUsable = payment->aSave->isEnabled() || payment->aNew->isEnabled();
         payment->reject();
     });
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->setCurrentIndex(index);
-    emit grid->doubleClicked(index);
+    doubleClickRow(report, row);
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(mode, QStringLiteral("V"));
     QCOMPARE(shown, number);

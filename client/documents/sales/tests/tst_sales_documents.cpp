@@ -1,30 +1,23 @@
 // The sales documents over a real server session: an issue saved and audited lowers stock on
 // hand, a return taking its lines raises it, a receipt settles audited issues without touching
 // the stock ledger, and the cash report drills down into the receipt read-only.
-#include "ShellFixture.h"
+#include "client/documents/trade/tests/TradeDocumentTesting.h"
 
 #include "client/basedata/references/TReferBaseFrm.h"
-#include "client/data/AppContext.h"
-#include "client/data/BusinessFunctions.h"
-#include "client/data/TData.h"
 #include "client/documents/form/ItemPicker.h"
 #include "client/documents/sales/SalesDocumentWindows.h"
 #include "client/documents/sales/SalesDocuments.h"
 #include "client/documents/sales/TfrmKhXx.h"
 #include "client/reports/rpt/SummaryReports.h"
-#include "client/security/rights/TGlobal.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
-#include "platform/widgets/DataSetModel.h"
-#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbButtonEdit.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
-#include "platform/widgets/WindowRegistry.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -32,38 +25,16 @@
 
 using namespace lm;
 using namespace lm::client;
+using namespace lm::client::testing;
 using lm::testing::ModalDriver;
 using widgets::MessageButton;
 
 namespace {
 
-void setCell(TfrmComDj *form, const QString &fieldName, const QString &text)
-{
-    widgets::DataSetModel *model = form->DBGrid1->dataSetModel();
-    const int row = std::max(model->currentRow(), 0);
-    QVERIFY(model->setData(model->index(row, model->columnOf(fieldName)), text, Qt::EditRole));
-}
-
 // The customer as the picker leaves it.
 void chooseCustomer(TfrmComDj *form)
 {
-    ClientDataSet &header = *form->ZbDataSet();
-    if (!header.isEditing())
-        header.edit();
-    header.fieldByName(QStringLiteral("KHID"))->setAsInteger(1);
-    header.fieldByName(QStringLiteral("aKHMC"))->setAsString(QStringLiteral("华北书店"));
-}
-
-QString lineTexts(ClientDataSet &lines, const QStringList &fields)
-{
-    QStringList rows;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        QStringList cells;
-        for (const QString &name : fields)
-            cells << lines.fieldByName(name)->displayText();
-        rows << cells.join(u' ');
-    }
-    return rows.join(u';');
+    choosePartner(form, "KHID", "aKHMC", QStringLiteral("华北书店"));
 }
 
 } // namespace
@@ -89,12 +60,6 @@ private slots:
     void cashReportOpensTheReceiptReadOnly();
 
 private:
-    double stock(int item) { return StockOnHand(QString::number(item), Clock::today().toString(Qt::ISODate), QStringLiteral("1"), Data().Tmp()); }
-    void audit(TfrmComDj *form)
-    {
-        m_fixture->messages.answer(MessageButton::Yes);
-        form->aAudit->trigger();
-    }
     // A new issue of the given (code, quantity) lines, saved and audited; its number.
     QString auditedIssue(const QList<std::pair<QString, QString>> &lines);
     QString ledgerRows(const QString &number)
@@ -104,29 +69,21 @@ private:
             .toString();
     }
 
-    std::unique_ptr<ShellFixture> m_fixture;
+    std::unique_ptr<TradeDocumentSession> m_fixture;
 };
 
 void SalesDocumentsTest::initTestCase()
 {
-    m_fixture = std::make_unique<ShellFixture>();
-    m_fixture->markFirstRunDone();
-    m_fixture->logIn();
-    appContext().DefaultWarehouseId = 1;
-    registerSalesDocumentWindows(widgets::WindowRegistry::instance());
-    for (const char *sql : {
-             "insert into KH (ID, BH, MC, QC, DZ, DH, NSH, KHYH, YHZH) values (1, 'K01', '华北书店', "
-             "'华北书店有限公司', '北京市海淀区学院路1号', '010-62345678', '110108000000001', '工商银行海淀支行', "
-             "'0200001234567')",
-             "insert into CK (ID, XH, MC) values (1, 1, '成品仓')",
-             "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
-             "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
-             "insert into HP (ID, BH, PM, DW, GG, JJ, JQJ, JJJ, ZT) values (1, 'P01', '台历', '本', '大号', 8, 9, 12, 1)",
-             "insert into HP (ID, BH, PM, DW, JJ, JQJ, JJJ, ZT) values (2, 'P02', '挂历', '本', 50, 55, 10, 1)",
-         })
-        m_fixture->exec(QString::fromUtf8(sql));
-    m_fixture->exec(QStringLiteral("update CompanyInfo set fAuditNum = 1"));
-    rights::TGlobal::instance().createRights(Data());
+    m_fixture = std::make_unique<TradeDocumentSession>(registerSalesDocumentWindows, std::initializer_list<const char *>{
+         "insert into KH (ID, BH, MC, QC, DZ, DH, NSH, KHYH, YHZH) values (1, 'K01', '华北书店', "
+         "'华北书店有限公司', '北京市海淀区学院路1号', '010-62345678', '110108000000001', '工商银行海淀支行', "
+         "'0200001234567')",
+         "insert into CK (ID, XH, MC) values (1, 1, '成品仓')",
+         "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
+         "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+         "insert into HP (ID, BH, PM, DW, GG, JJ, JQJ, JJJ, ZT) values (1, 'P01', '台历', '本', '大号', 8, 9, 12, 1)",
+         "insert into HP (ID, BH, PM, DW, JJ, JQJ, JJJ, ZT) values (2, 'P02', '挂历', '本', 50, 55, 10, 1)",
+    });
 }
 
 QString SalesDocumentsTest::auditedIssue(const QList<std::pair<QString, QString>> &lines)
@@ -143,7 +100,7 @@ QString SalesDocumentsTest::auditedIssue(const QList<std::pair<QString, QString>
         setCell(&form, QStringLiteral("SL"), lines[i].second);
     }
     form.aSave->trigger();
-    audit(&form);
+    m_fixture->audit(&form);
     const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
     form.close();
     return number;
@@ -154,7 +111,7 @@ QString SalesDocumentsTest::auditedIssue(const QList<std::pair<QString, QString>
 // 1 and audited, stock rises by what came back.
 void SalesDocumentsTest::issueLowersStockAndReturnRaisesIt()
 {
-    const double before1 = stock(1), before2 = stock(2);
+    const double before1 = m_fixture->stock(1), before2 = m_fixture->stock(2);
     const QString issue = auditedIssue({{QStringLiteral("P01"), QStringLiteral("2")}, {QStringLiteral("P02"), QStringLiteral("3")}});
     QVERIFY(issue.startsWith(QLatin1String("XS")));
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
@@ -165,8 +122,8 @@ void SalesDocumentsTest::issueLowersStockAndReturnRaisesIt()
     QCOMPARE(m_fixture->scalar(QStringLiteral("select JE || ':' || uFlag from XSKDZB where DJBH = '%1'").arg(issue)).toString(),
              QStringLiteral("54.0:1"));
     QCOMPARE(ledgerRows(issue), QStringLiteral("1:2.0:12.0:-1,2:3.0:10.0:-1"));
-    QCOMPARE(stock(1), before1 - 2);
-    QCOMPARE(stock(2), before2 - 3);
+    QCOMPARE(m_fixture->stock(1), before1 - 2);
+    QCOMPARE(m_fixture->stock(2), before2 - 3);
 
     m_fixture->messages.clear();
     TfrmSalIn form;
@@ -189,13 +146,13 @@ void SalesDocumentsTest::issueLowersStockAndReturnRaisesIt()
     lines.first();
     setCell(&form, QStringLiteral("SL"), QStringLiteral("1"));
     form.aSave->trigger();
-    audit(&form);
+    m_fixture->audit(&form);
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
     const QString back = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
     QVERIFY(back.startsWith(QLatin1String("XT")));
     QCOMPARE(ledgerRows(back), QStringLiteral("1:1.0:12.0:1,2:3.0:10.0:1"));
-    QCOMPARE(stock(1), before1 - 1);
-    QCOMPARE(stock(2), before2);
+    QCOMPARE(m_fixture->stock(1), before1 - 1);
+    QCOMPARE(m_fixture->stock(2), before2);
 
     // Un-audited, the return's rows leave the ledger and the issue's stay.
     m_fixture->messages.answer(MessageButton::Yes);
@@ -344,7 +301,7 @@ void SalesDocumentsTest::receiptSettlesAuditedIssues()
                                               "where M.DJBH = '%1' order by D.HH)").arg(first))
                  .toString(),
              QStringLiteral("%1:50.0:50.0,%2:70.0:50.0").arg(first, second));
-    audit(&form);
+    m_fixture->audit(&form);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select uFlag from XSSKZB where DJBH = '%1'").arg(first)).toInt(), 1);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from Inv_Itemlist")).toLongLong(), ledger);
     m_fixture->messages.answer(MessageButton::Yes);
@@ -379,35 +336,12 @@ void SalesDocumentsTest::receiptSettlesAuditedIssues()
 
 void SalesDocumentsTest::receiptAmountRules_data()
 {
-    QTest::addColumn<QString>("settle");
-    QTest::addColumn<QString>("left");        // the field left
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");    // FKJE ZK ZKJE
-    QTest::newRow("rate 98.5") << "1000" << "ZK" << "98.5" << "985 98.5 15";
-    QTest::newRow("received 990") << "1000" << "FKJE" << "990" << "990 99 10";
-    QTest::newRow("discount 30") << "1000" << "ZKJE" << "30" << "970 97 30";
-    QTest::newRow("settlement at 100%") << "250" << "YFJE" << "250" << "250 100 0";
+    addSettlementAmountRows("received 990");
 }
 
 void SalesDocumentsTest::receiptAmountRules()
 {
-    QFETCH(QString, settle);
-    QFETCH(QString, left);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    TfrmXssk form;
-    form.FEditMode = QStringLiteral("A");
-    form.show();
-    ClientDataSet &header = *form.ZbDataSet();
-    header.fieldByName(QStringLiteral("YFJE"))->setAsString(settle);
-    header.fieldByName(left)->setAsString(typed);
-    form.amountLeft(left);
-    QCOMPARE(QStringLiteral("%1 %2 %3").arg(header.fieldByName(QStringLiteral("FKJE"))->asFloat())
-                 .arg(header.fieldByName(QStringLiteral("ZK"))->asFloat())
-                 .arg(header.fieldByName(QStringLiteral("ZKJE"))->asFloat()),
-             expected);
-    m_fixture->messages.answer(MessageButton::No);
-    form.close();
+    m_fixture->checkSettlementAmountRule<TfrmXssk>();
 }
 
 // 客户资料(&K) shows the header customer's details.
@@ -442,16 +376,7 @@ void SalesDocumentsTest::cashReportOpensTheReceiptReadOnly()
     m_fixture->exec(QStringLiteral("insert into XSSK (ZBID, HH, DDID, SRCBillNo, SRCNO, JE, YSJE, FKJE, DJBH) "
                                    "values (%1, 1, 1, 'XS000', 'XS000', 30, 0, 30, '%2')").arg(number.mid(2)).arg(number));
     TFrmRptSzLsz report;
-    report.show();
-    report.dateFrom()->setValue(Clock::today());
-    report.dateTo()->setValue(Clock::today());
-    report.aTotal->trigger();
-    widgets::DbGrid *grid = report.grid();
-    const int kind = grid->dataSetModel()->columnOf(QStringLiteral("LX"));
-    int row = -1;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, kind).data().toString() == QStringLiteral("销售收款"))
-            row = r;
+    const int row = cashReportRow(report, QStringLiteral("销售收款"));
     QVERIFY2(row >= 0, qPrintable(m_fixture->messages.texts().join(u'|')));
 
     QString mode, shown, customer;
@@ -467,9 +392,7 @@ void SalesDocumentsTest::cashReportOpensTheReceiptReadOnly()
         usable = receipt->aSave->isEnabled() || receipt->aNew->isEnabled() || receipt->aZdfk->isEnabled();
         receipt->reject();
     });
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->setCurrentIndex(index);
-    emit grid->doubleClicked(index);
+    doubleClickRow(report, row);
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(mode, QStringLiteral("V"));
     QCOMPARE(shown, number);
