@@ -43,7 +43,9 @@ QString displayFormatFor(const QString &dataSet, const QString &column)
     }
     if (dataSet == QLatin1String("Hp") && isOneOf(column, {"JJ", "JJJ", "JQJ", "SX", "XX", "aZKCL"}))
         return kQuantity;
-    if (isOneOf(column, {"JE", "QCJE", "QMJE", "YXJE", "aSJJE", "JEA", "JEB", "ZJE", "BCJE", "cJE", "JBGZ"}))
+    // Money shows as money everywhere, the settlement amounts of payments and receipts too.
+    if (isOneOf(column, {"JE", "QCJE", "QMJE", "YXJE", "aSJJE", "JEA", "JEB", "ZJE", "BCJE", "cJE", "JBGZ", "YFJE",
+                         "FKJE", "YSJE", "ZKJE", "XFJE", "XSJE", "aWFJE", "aWSJE"}))
         return kMoney;
     if (isOneOf(column, {"SL", "DJ", "JDJ", "QCS", "JCS", "SJ", "THSL", "aSHSL", "aYTSL", "QCJQJ"}))
         return kQuantity;
