@@ -81,9 +81,7 @@ void CashVoucherForm::FormShow()
 
 void CashVoucherForm::IniRecord()
 {
-    ClientDataSet &header = *ZbDataSet();
-    const bool hasRow = !header.isEmpty() || header.isInserting();
-    MxDataSet()->setCommandText((*m_setup.lines)(hasRow ? header.fieldByName(QStringLiteral("ID"))->asInteger() : 0));
+    MxDataSet()->setCommandText((*m_setup.lines)(currentHeaderId()));
     TfrmComDj::IniRecord();
 }
 

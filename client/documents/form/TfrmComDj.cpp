@@ -622,6 +622,13 @@ void TfrmComDj::ZbAfterScroll(ClientDataSet &)
     SetAuditButton();
 }
 
+qint64 TfrmComDj::currentHeaderId() const
+{
+    if (!m_zb || (m_zb->isEmpty() && !m_zb->isInserting()))
+        return 0;
+    return m_zb->fieldByName(QStringLiteral("ID"))->asInteger();
+}
+
 void TfrmComDj::normaliseNumbers(ClientDataSet &dataSet) const
 {
     for (Field *field : dataSet.fields()) {

@@ -131,6 +131,9 @@ public:
     // The two datasets (from the data sources; null before FormShow).
     ClientDataSet *ZbDataSet() const { return m_zb; }
     ClientDataSet *MxDataSet() const { return m_mx; }
+    // The ID of the header row the form shows; 0 while the header has no row, so that the
+    // lines' query reads none.
+    qint64 currentHeaderId() const;
     // The header table: the header provider without its "p", upper-cased.
     QString headerTable() const;
     // The number of audit levels (CompanyInfo.fAuditNum, at least 1): audited means uFlag

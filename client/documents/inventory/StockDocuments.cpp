@@ -118,9 +118,7 @@ void StockDocumentForm::FormShow()
 
 void StockDocumentForm::IniRecord()
 {
-    ClientDataSet &header = *ZbDataSet();
-    const bool hasRow = !header.isEmpty() || header.isInserting();
-    MxDataSet()->setCommandText((*m_setup.lines)(hasRow ? header.fieldByName(QStringLiteral("ID"))->asInteger() : 0));
+    MxDataSet()->setCommandText((*m_setup.lines)(currentHeaderId()));
     TfrmComDj::IniRecord();
 }
 

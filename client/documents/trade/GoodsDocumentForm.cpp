@@ -90,7 +90,7 @@ void GoodsDocumentForm::IniRecord()
 {
     ClientDataSet &header = *ZbDataSet();
     const bool row = headerHasRow(header);
-    MxDataSet()->setCommandText((*m_setup.lines)(row ? header.fieldByName(QStringLiteral("ID"))->asInteger() : 0));
+    MxDataSet()->setCommandText((*m_setup.lines)(currentHeaderId()));
     TfrmComDj::IniRecord();
     enableSettlement(row ? header.fieldByName(QLatin1String(m_setup.cashField))->asString() : QString());
 }

@@ -80,9 +80,7 @@ void SettlementForm::FormShow()
 
 void SettlementForm::IniRecord()
 {
-    ClientDataSet &header = *ZbDataSet();
-    MxDataSet()->setCommandText(
-        (*m_setup.lines)(headerHasRow(header) ? header.fieldByName(QStringLiteral("ID"))->asInteger() : 0));
+    MxDataSet()->setCommandText((*m_setup.lines)(currentHeaderId()));
     TfrmComDj::IniRecord();
 }
 
