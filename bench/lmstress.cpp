@@ -4,9 +4,13 @@
 // transfer whose ID is max(ID) + 1. Afterwards it checks on the server that no number was
 // issued twice and that every saved row is there.
 //
-//   lmstress [--clients K] [--rounds N] [--lines L] [--host H --port P] [--account CODE]
+//   lmstress [--clients K] [--rounds N] [--lines L] [--host H --port P[,P...]] [--account CODE]
+//            [--servers S] [--pg CONNINFO]
 //
-// Without --port it starts its own LmServer (beside this program) on a fresh install root.
+// Without --port it starts its own LmServers (beside this program): S of them (default 1) on
+// one fresh install root, keeping the books in SQLite files, or with --pg in a fresh
+// installation on that PostgreSQL cluster, removed again at the end. The clients take the
+// servers in turn, so with two servers half of them work through each.
 // Exits 1 on any duplicate number, missing row or failed save.
 
 #include "client/data/BusinessFunctions.h"
@@ -40,7 +44,9 @@ struct Options
     int rounds = 200;
     int lines = 3;
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 0;
+    QList<quint16> ports;
+    int servers = 1;
+    QString pg;
     QString account = QStringLiteral("001");
 };
 
@@ -62,10 +68,11 @@ const QString kNoTransfers = QStringLiteral(
     "select Z.*, ZC.MC as aZCZHMC, ZR.MC as aZRZHMC from YHCKQK Z left join ZH ZC on Z.ZCZHID = ZC.ID "
     "left join ZH ZR on Z.ZRZHID = ZR.ID where 1 = 0");
 
-void connectTo(ClientConnection &connection, const Options &options)
+// Client n (0 for the checks) works through server n modulo their number.
+void connectTo(ClientConnection &connection, const Options &options, int client = 0)
 {
     connection.setHost(options.host);
-    connection.setPort(options.port);
+    connection.setPort(options.ports.at(client % options.ports.size()));
     connection.open();
     if (connection.connectAct(options.account) != 0)
         throw DataError(QStringLiteral("帐套%1打不开").arg(options.account));
@@ -89,7 +96,7 @@ void runClient(const Options &options, int client, const QString &date, qint64 c
 {
     try {
         ClientConnection connection;
-        connectTo(connection, options);
+        connectTo(connection, options, client - 1);
         TData data(connection);
         ClientDataSet &transfers = data.dataSet(QStringLiteral("Yhckqk"));
         transfers.setCommandText(kNoTransfers);
@@ -164,8 +171,13 @@ int parseOptions(const QCoreApplication &app, Options &options)
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Vouchers each client saves (200)."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("lines"), QStringLiteral("Lines per voucher (3)."), QStringLiteral("L")});
     parser.addOption({QStringLiteral("host"), QStringLiteral("Server host (127.0.0.1)."), QStringLiteral("H")});
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port of a running LmServer; none: start one."),
+    parser.addOption({QStringLiteral("port"),
+                      QStringLiteral("Ports of running LmServers, separated by commas; none: start them."),
                       QStringLiteral("P")});
+    parser.addOption({QStringLiteral("servers"), QStringLiteral("LmServers to start (1)."), QStringLiteral("S")});
+    parser.addOption({QStringLiteral("pg"), QStringLiteral("Keep the books of the servers started on this PostgreSQL "
+                                                            "cluster (a libpq connection string)."),
+                      QStringLiteral("CONNINFO")});
     parser.addOption({QStringLiteral("account"), QStringLiteral("Account set (001)."), QStringLiteral("CODE")});
     parser.process(app);
     const auto number = [&parser](const char *name, int fallback, int low) {
@@ -178,12 +190,21 @@ int parseOptions(const QCoreApplication &app, Options &options)
     options.clients = number("clients", options.clients, 1);
     options.rounds = number("rounds", options.rounds, 1);
     options.lines = number("lines", options.lines, 1);
-    const int port = number("port", 0, 1);
-    if (options.clients < 0 || options.rounds < 0 || options.lines < 0 || port < 0 || port > 65535) {
+    options.servers = number("servers", options.servers, 1);
+    bool portsValid = true;
+    if (parser.isSet(QStringLiteral("port"))) {
+        for (const QString &text : parser.value(QStringLiteral("port")).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int port = text.toInt(&ok);
+            portsValid = portsValid && ok && port > 0 && port <= 65535;
+            options.ports.append(quint16(port));
+        }
+    }
+    if (options.clients < 0 || options.rounds < 0 || options.lines < 0 || options.servers < 0 || !portsValid) {
         std::fprintf(stderr, "lmstress: invalid option value\n");
         return 2;
     }
-    options.port = quint16(port);
+    options.pg = parser.value(QStringLiteral("pg"));
     if (parser.isSet(QStringLiteral("host")))
         options.host = parser.value(QStringLiteral("host"));
     if (parser.isSet(QStringLiteral("account")))
@@ -200,14 +221,22 @@ int main(int argc, char *argv[])
     if (const int status = parseOptions(app, options))
         return status;
 
-    std::unique_ptr<lm::testing::ServerProcess> server;
-    if (options.port == 0) {
-        server = std::make_unique<lm::testing::ServerProcess>();
-        if (!server->start(QCoreApplication::applicationDirPath() + QStringLiteral("/LmServer"))) {
-            std::fprintf(stderr, "lmstress: LmServer did not start: %s\n", qPrintable(server->errorString()));
-            return 2;
+    std::vector<std::unique_ptr<lm::testing::ServerProcess>> servers;
+    if (options.ports.isEmpty()) {
+        if (!options.pg.isEmpty()) {
+            qputenv("LM_TEST_ENGINE", "postgresql");
+            qputenv("LM_TEST_PG", options.pg.toUtf8());
         }
-        options.port = server->port();
+        for (int n = 0; n < options.servers; ++n) {
+            // Every server on the first one's install root, each with its own runtime folder.
+            servers.push_back(std::make_unique<lm::testing::ServerProcess>(n == 0 ? QString() : servers.front()->root()));
+            lm::testing::ServerProcess &server = *servers.back();
+            if (!server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/LmServer"))) {
+                std::fprintf(stderr, "lmstress: LmServer did not start: %s\n", qPrintable(server.errorString()));
+                return 2;
+            }
+            options.ports.append(server.port());
+        }
     }
 
     try {
@@ -218,9 +247,13 @@ int main(int argc, char *argv[])
         const QString date = formatDate(Clock::today());
         const QString run = QStringLiteral("stress ") + Clock::now().toString(QStringLiteral("MMddhhmmss"));
 
-        std::printf("lmstress: %d clients x %d rounds, %d lines per voucher, against %s:%u, account set %s\n",
-                    options.clients, options.rounds, options.lines, qPrintable(options.host), unsigned(options.port),
-                    qPrintable(options.account));
+        QStringList ports;
+        for (quint16 port : std::as_const(options.ports))
+            ports.append(QString::number(port));
+        std::printf("lmstress: %d clients x %d rounds, %d lines per voucher, against %s:%s, account set %s%s\n",
+                    options.clients, options.rounds, options.lines, qPrintable(options.host),
+                    qPrintable(ports.join(QLatin1Char(','))), qPrintable(options.account),
+                    options.pg.isEmpty() ? "" : ", books on PostgreSQL");
         std::vector<Outcome> outcomes(size_t(options.clients));
         QElapsedTimer timer;
         timer.start();

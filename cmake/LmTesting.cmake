@@ -8,11 +8,13 @@ target_precompile_headers(lm_test_pch PRIVATE <QtTest> <QtWidgets> <QtNetwork>)
 set(LM_TEST_UNDEFINES -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 target_compile_options(lm_test_pch PRIVATE ${LM_TEST_UNDEFINES})
 
-# lm_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [TIMEOUT <s>])
+# lm_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [BOTH_ENGINES] [TIMEOUT <s>])
 # One QTest executable registered with CTest. Window tests run offscreen with a fixed
 # time zone and locale so that dates and texts are the same on every machine.
+# BOTH_ENGINES registers it a second time as <name>_pg with LM_TEST_ENGINE=postgresql: its
+# servers then keep their books on the cluster LM_TEST_PG names (the test skips without one).
 function(lm_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;BOTH_ENGINES" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -27,4 +29,9 @@ function(lm_add_test)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  if(T_BOTH_ENGINES)
+    add_test(NAME ${T_NAME}_pg COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}_pg PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${env};LM_TEST_ENGINE=postgresql" SKIP_RETURN_CODE 77)
+  endif()
 endfunction()

@@ -1,7 +1,14 @@
 #!/bin/sh
 # Command two of the README: install what is missing, build, run every test.
+# The PostgreSQL cases run on a throwaway cluster of their own (scripts/pg-cluster.sh), which
+# is stopped and removed however the run ends.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/build.sh
+cluster=$(mktemp -d /tmp/lm-test-pg.XXXXXX)
+trap 'scripts/pg-cluster.sh stop "$cluster"' EXIT
+trap 'exit 130' INT TERM
+LM_TEST_PG=$(scripts/pg-cluster.sh start "$cluster")
+export LM_TEST_PG
 cd build
 ctest --output-on-failure --parallel "$(nproc)"
