@@ -7,6 +7,7 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3 libicu-dev
+  libpq-dev postgresql postgresql-contrib
   libxlsxwriter-dev libzip-dev
   libbenchmark-dev
   fonts-wqy-zenhei fontconfig tzdata
