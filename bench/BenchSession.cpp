@@ -5,11 +5,11 @@
 
 namespace lm::bench {
 
-std::unique_ptr<BenchSession> startSession()
+std::unique_ptr<BenchSession> startSession(const QStringList &serverArguments)
 {
     auto session = std::make_unique<BenchSession>();
     session->server = std::make_unique<lm::testing::ServerProcess>();
-    if (!session->server->start(QCoreApplication::applicationDirPath() + QStringLiteral("/LmServer")))
+    if (!session->server->start(QCoreApplication::applicationDirPath() + QStringLiteral("/LmServer"), serverArguments))
         qFatal("LmServer did not start: %s", qPrintable(session->server->errorString()));
     session->connection = std::make_unique<client::ClientConnection>();
     session->connection->setPort(session->server->port());
@@ -49,16 +49,19 @@ void execute(client::TData &data, const QString &sql)
     data.service().execute(request);
 }
 
+// Portable SQL, so that it runs on either engine: numbers are zero-padded by taking the last
+// digits of '00' || n.
 void insertExpenseLines(client::TData &data, int count)
 {
     execute(data, QStringLiteral(
         "insert into SRZCLB (ID, BH, MC, SRL) with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
-        "select i, printf('%03d', i), '支出类别' || i, 0 from n"));
+        "select i, substr('00' || i, length('00' || i) - 2), '支出类别' || i, 0 from n"));
     execute(data, QStringLiteral(
         "insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) "
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-        "select i / 5 + 1, i % 5 + 1, printf('2008-08-%02d', i % 28 + 1), i % 20 + 1, '办公用品第' || i || '项', "
-        "10.0 + (i % 1000) / 100.0 from n").arg(count - 1));
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1), "
+        "d(i, dd) as (select i, '0' || (i % 28 + 1) from n) "
+        "select i / 5 + 1, i % 5 + 1, '2008-08-' || substr(dd, length(dd) - 1), i % 20 + 1, '办公用品第' || i || '项', "
+        "10.0 + (i % 1000) / 100.0 from d").arg(count - 1));
 }
 
 double peakResidentMB()

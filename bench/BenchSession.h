@@ -18,9 +18,9 @@ struct BenchSession
     std::unique_ptr<client::TData> data;
 };
 
-// Starts LmServer next to this program, opens account set "001" and logs in as SYS; fatal on
-// any failure.
-std::unique_ptr<BenchSession> startSession();
+// Starts LmServer next to this program (with serverArguments: see BenchBooks), opens account
+// set "001" and logs in as SYS; fatal on any failure.
+std::unique_ptr<BenchSession> startSession(const QStringList &serverArguments = {});
 // The process's one session, started with `count` generated expense lines on first use (the
 // count of the first call holds), shared by every benchmark of a run until endSharedSession().
 BenchSession &sessionWithExpenseLines(int count);

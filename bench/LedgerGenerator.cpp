@@ -40,12 +40,11 @@ void fillCatalogues(SqlConnection &db)
 
 } // namespace
 
-int generateLedger(const QString &databaseFile, const LedgerShape &shape)
+int generateLedger(SqlConnection &db, const LedgerShape &shape)
 {
-    auto db = openSqlite(databaseFile);
     QRandomGenerator random(shape.seed);
-    Transaction transaction(*db);
-    fillCatalogues(*db);
+    Transaction transaction(db);
+    fillCatalogues(db);
 
     const QDate first(shape.firstYear, 1, 1);
     const qint64 days = first.daysTo(QDate(shape.firstYear + shape.years, 1, 1));
@@ -74,10 +73,10 @@ int generateLedger(const QString &databaseFile, const LedgerShape &shape)
                                          : ExpenseCategories + 1 + int(random.bounded(IncomeCategories));
             const double je = amount(random, expense ? 500000 : 2000000);
             total += je;
-            db->execute(QStringLiteral("insert into %1 (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)").arg(table),
+            db.execute(QStringLiteral("insert into %1 (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)").arg(table),
                         {id, hh, day, category, QStringLiteral("摘要%1").arg(hh), je});
         }
-        db->execute(QStringLiteral("insert into %1ZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) "
+        db.execute(QStringLiteral("insert into %1ZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, CZY, uFlag) "
                                    "values (?, ?, ?, ?, ?, '张三', ?, 'SYS', ?)")
                         .arg(table),
                     {id, prefix + month + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')), day, account, account,
@@ -87,7 +86,7 @@ int generateLedger(const QString &databaseFile, const LedgerShape &shape)
         if (vouchers % 40 == 0) {
             const int from = 1 + int(random.bounded(AccountCount - 1));
             const int to = 1 + (from % (AccountCount - 1));
-            db->execute(QStringLiteral("insert into YHCKQK (ID, RQ, JSR, ZCZHID, ZRZHID, JE, CZY) "
+            db.execute(QStringLiteral("insert into YHCKQK (ID, RQ, JSR, ZCZHID, ZRZHID, JE, CZY) "
                                        "values (?, ?, '张三', ?, ?, ?, 'SYS')"),
                         {++transfers, day, from, to, amount(random, 2000000)});
         }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace lm {
+class SqlConnection;
+}
+
 namespace lm::bench {
 
 // What the generated ledger holds. The same shape and seed give the same rows.
@@ -19,6 +23,6 @@ struct LedgerShape
 // level, the rest drafts; and a bank transfer for every forty vouchers. One transaction.
 // Returns the number of vouchers written. Fatal when a month would need more than 9,999
 // numbers of one kind (give more years).
-int generateLedger(const QString &databaseFile, const LedgerShape &shape);
+int generateLedger(SqlConnection &db, const LedgerShape &shape);
 
 } // namespace lm::bench

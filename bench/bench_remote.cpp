@@ -8,6 +8,10 @@
 // - the server's memory per idle connection;
 // - the server's memory while four clients each read a large result slowly, 50 rows a
 //   packet, against the size of one such result (bounded by the packets, not the results).
+// With --pg CONNINFO, the fetch runs on PostgreSQL too, its ratio to PostgreSQL's bare engine
+// printed beside SQLite's.
+
+#include "BenchBooks.h"
 
 #include "platform/remote/RemoteClient.h"
 #include "server/app/testing/ServerProcess.h"
@@ -50,6 +54,18 @@ struct Setup
 
 Setup *g_setup = nullptr;
 
+// The same lines on PostgreSQL (--pg), with a server keeping its books there.
+struct PostgresSetup
+{
+    std::unique_ptr<bench::BenchBooks> books;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<RemoteClient> client;
+    std::unique_ptr<SqlConnection> bare;
+};
+
+bench::BenchEngine g_postgres;
+PostgresSetup *g_postgresSetup = nullptr;
+
 // A client logged in on the demo account set as SYS.
 std::unique_ptr<RemoteClient> loggedIn(quint16 port, bool plain = false)
 {
@@ -63,15 +79,14 @@ std::unique_ptr<RemoteClient> loggedIn(quint16 port, bool plain = false)
 }
 QMap<QString, double> g_msPerIteration;
 
-void fillLines(const QString &path)
+void fillLines(SqlConnection &db)
 {
-    auto db = openSqlite(path);
-    Transaction transaction(*db);
+    Transaction transaction(db);
     for (int i = 1; i <= 20; ++i)
-        db->execute(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (?, ?, ?, 0)"),
+        db.execute(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (?, ?, ?, 0)"),
                     {i, QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("支出类别%1").arg(i)});
     for (int i = 0; i < LineCount; ++i)
-        db->execute(QStringLiteral("insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)"),
+        db.execute(QStringLiteral("insert into FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) values (?, ?, ?, ?, ?, ?)"),
                     {i / 5 + 1, i % 5 + 1, QStringLiteral("2008-08-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
                      i % 20 + 1, QStringLiteral("办公用品第%1项").arg(i), 10.0 + i % 1000 / 100.0});
     transaction.commit();
@@ -84,8 +99,8 @@ Setup &setup()
         g_setup->server = std::make_unique<ServerProcess>();
         g_setup->plainServer = std::make_unique<ServerProcess>();
         g_setup->accountSet = g_setup->server->root() + QStringLiteral("/Server/data/001/LmData.mdb");
-        fillLines(g_setup->accountSet);
-        fillLines(g_setup->plainServer->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
+        fillLines(*openSqlite(g_setup->accountSet));
+        fillLines(*openSqlite(g_setup->plainServer->root() + QStringLiteral("/Server/data/001/LmData.mdb")));
         if (!g_setup->server->start() || !g_setup->plainServer->start({}, {QStringLiteral("--no-tls")}))
             qFatal("LmServer did not start: %s %s", qPrintable(g_setup->server->errorString()),
                    qPrintable(g_setup->plainServer->errorString()));
@@ -93,6 +108,22 @@ Setup &setup()
         g_setup->plainClient = loggedIn(g_setup->plainServer->port(), true);
     }
     return *g_setup;
+}
+
+PostgresSetup &postgresSetup()
+{
+    if (!g_postgresSetup) {
+        g_postgresSetup = new PostgresSetup;
+        PostgresSetup &s = *g_postgresSetup;
+        s.books = std::make_unique<bench::BenchBooks>(g_postgres);
+        s.server = std::make_unique<ServerProcess>();
+        s.bare = s.books->openAccountSet(s.server->root());
+        fillLines(*s.bare);
+        if (!s.server->start({}, s.books->serverArguments()))
+            qFatal("LmServer did not start on PostgreSQL: %s", qPrintable(s.server->errorString()));
+        s.client = loggedIn(s.server->port());
+    }
+    return *g_postgresSetup;
 }
 
 // Runs the loop, timing each iteration; the mean goes into the summary.
@@ -129,6 +160,30 @@ void fetchLinesThroughServer(benchmark::State &state)
         benchmark::DoNotOptimize(rows.rows.constData());
     });
     state.counters["rows"] = LineCount;
+}
+
+void fetchLinesThroughServerOnPostgres(benchmark::State &state)
+{
+    PostgresSetup &s = postgresSetup();
+    timed(state, "fetch server postgresql", [&] {
+        FetchRequest request;
+        request.provider = QStringLiteral("pFykz");
+        request.commandText = LinesQuery;
+        const RowSet rows = fetchAll(*s.client, request);
+        if (rows.rows.size() < LineCount)
+            qFatal("fetched %lld rows", qlonglong(rows.rows.size()));
+        benchmark::DoNotOptimize(rows.rows.constData());
+    });
+    state.counters["rows"] = LineCount;
+}
+
+void fetchLinesBareEngineOnPostgres(benchmark::State &state)
+{
+    PostgresSetup &s = postgresSetup();
+    timed(state, "fetch engine postgresql", [&] {
+        const RowSet rows = s.bare->query(LinesQuery);
+        benchmark::DoNotOptimize(rows.rows.constData());
+    });
 }
 
 void fetchLinesSqliteTool(benchmark::State &state)
@@ -323,11 +378,37 @@ BENCHMARK(trivialCallThroughServer)->Unit(benchmark::kMicrosecond)->Iterations(1
 BENCHMARK(idleConnectionMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(slowReadersMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Takes --pg CONNINFO (or --pg=CONNINFO) out of the arguments, which are Google Benchmark's.
+void takePostgresOption(int &argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--pg" && i + 1 < argc) {
+            g_postgres = {true, QString::fromLocal8Bit(argv[++i])};
+        } else if (argument.startsWith("--pg=")) {
+            g_postgres = {true, QString::fromLocal8Bit(argument.mid(5))};
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("LM_BUILD_DIR"))
         qputenv("LM_BUILD_DIR", QFileInfo(QCoreApplication::applicationDirPath()).path().toUtf8());
+    takePostgresOption(argc, argv);
+    if (g_postgres.postgres) {
+        benchmark::RegisterBenchmark("fetchLinesThroughServerOnPostgres", fetchLinesThroughServerOnPostgres)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("fetchLinesBareEngineOnPostgres", fetchLinesBareEngineOnPostgres)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -342,6 +423,17 @@ int main(int argc, char **argv)
                                  LineCount, m["fetch server"], m.value("fetch server plain"), m["fetch sqlite3"],
                                  m["fetch server"] / m["fetch sqlite3"], m.value("fetch server plain") / m["fetch sqlite3"],
                                  m.value("fetch engine"));
+    if (m.contains("fetch server") && m.contains("fetch engine")) {
+        QString line = QString::asprintf("  fetch %d voucher lines, LmServer over TLS against the bare engine:", LineCount);
+        for (const char *engine : {"", " postgresql"}) {
+            const QString server = QStringLiteral("fetch server") + QLatin1String(engine);
+            const QString bare = QStringLiteral("fetch engine") + QLatin1String(engine);
+            if (m.contains(server) && m.contains(bare))
+                line += QString::asprintf(" %s %.0f / %.0f ms = %.2fx;", *engine ? "PostgreSQL" : "SQLite", m[server],
+                                          m[bare], m[server] / m[bare]);
+        }
+        out << line.chopped(1) << '\n';
+    }
     if (m.contains("save server") && m.contains("save engine"))
         out << QString::asprintf("  save a voucher (header + 5 lines, one transaction): LmServer %.2f ms over TLS (%.2f ms "
                                  "over plain TCP), bare engine %.2f ms, LmServer reaches %.0f%% of the engine's rate over "
@@ -359,5 +451,6 @@ int main(int argc, char **argv)
                                  "(resident %.0f MiB at most)\n",
                                  m["KiB result"] / 1024, m["KiB readers"], m["KiB server"] / 1024);
     delete g_setup;
+    delete g_postgresSetup;
     return 0;
 }

@@ -1,11 +1,14 @@
 // Saving an expense voucher as the document form does: a number from NextBillNo, then the
 // header and 5 lines in one batch through saveDocument, against the same statements on the
 // bare engine (the counter's read and update in one transaction, the header and line inserts
-// in another) on the same file. Prints both rates and their ratio (target: at least 70%).
-// Best of a few runs of N vouchers each, the two taking turns.
+// in another) on the same database. Prints both rates and their ratio (target: at least
+// 70%), on SQLite and, with --pg, on PostgreSQL beside it, each against its own bare engine.
+// Runs of N vouchers, the two taking turns; each rate is that of the median voucher, so that
+// a moment of another program's disk traffic does not decide the figure.
 //
-//   bench_voucher_save [--vouchers N] [--runs R]
+//   bench_voucher_save [--vouchers N] [--runs R] [--pg CONNINFO]
 
+#include "BenchBooks.h"
 #include "BenchSession.h"
 
 #include "client/data/BusinessFunctions.h"
@@ -20,8 +23,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
-#include <limits>
 
 using namespace lm;
 using namespace lm::client;
@@ -38,6 +41,12 @@ double msOf(const std::function<void()> &body)
     timer.start();
     body();
     return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
 }
 
 void setField(ClientDataSet &ds, const char *name, const QVariant &value)
@@ -103,6 +112,40 @@ void saveOnEngine(SqlConnection &db, qint64 &id)
     save.commit();
 }
 
+// Milliseconds of the median voucher through LmServer and on the bare engine.
+struct Figures
+{
+    double serverMs = 0;
+    double engineMs = 0;
+};
+
+Figures measure(const bench::BenchEngine &engine, int vouchers, int runs)
+{
+    const bench::BenchBooks books(engine);
+    std::unique_ptr<bench::BenchSession> session = bench::startSession(books.serverArguments());
+    TData &data = *session->data;
+    bench::insertExpenseLines(data, LinesPerVoucher);
+    ClientDataSet &header = data.dataSet(QStringLiteral("Fykzzb"));
+    ClientDataSet &lines = data.dataSet(QStringLiteral("Fykz"));
+    header.setCommandText(sql::expenseVoucherHeader(0));
+    header.open();
+    lines.setCommandText(sql::expenseVoucherLines(0));
+    lines.open();
+
+    const std::unique_ptr<SqlConnection> bare = books.openAccountSet(session->server->root());
+    qint64 engineId = 900000000;
+    // The two take turns, so that both meet the same load on the disk.
+    QList<double> serverTimes;
+    QList<double> engineTimes;
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < vouchers; ++i)
+            serverTimes << msOf([&] { saveThroughForm(data, header, lines); });
+        for (int i = 0; i < vouchers; ++i)
+            engineTimes << msOf([&] { saveOnEngine(*bare, engineId); });
+    }
+    return {median(serverTimes), median(engineTimes)};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,52 +156,37 @@ int main(int argc, char *argv[])
                       QStringLiteral("50")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of each measurement"), QStringLiteral("R"),
                       QStringLiteral("12")});
+    bench::addPostgresOption(parser);
     parser.process(app);
     const int vouchers = std::max(1, parser.value(QStringLiteral("vouchers")).toInt());
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     QTextStream out(stdout);
 
-    std::unique_ptr<bench::BenchSession> session = bench::startSession();
-    TData &data = *session->data;
-    bench::insertExpenseLines(data, LinesPerVoucher);
-    ClientDataSet &header = data.dataSet(QStringLiteral("Fykzzb"));
-    ClientDataSet &lines = data.dataSet(QStringLiteral("Fykz"));
-    header.setCommandText(sql::expenseVoucherHeader(0));
-    header.open();
-    lines.setCommandText(sql::expenseVoucherLines(0));
-    lines.open();
+    const QList<bench::BenchEngine> engines = bench::enginesToMeasure(parser);
+    QList<Figures> figures;
+    for (const bench::BenchEngine &engine : engines)
+        figures << measure(engine, vouchers, runs);
 
-    auto engine = openSqlite(session->server->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
-    qint64 engineId = 900000000;
-    // The two take turns, so that both meet the same load on the disk.
-    double serverMs = std::numeric_limits<double>::max();
-    double engineMs = std::numeric_limits<double>::max();
-    for (int run = 0; run < runs; ++run) {
-        serverMs = std::min(serverMs, msOf([&] {
-            for (int i = 0; i < vouchers; ++i)
-                saveThroughForm(data, header, lines);
-        }));
-        engineMs = std::min(engineMs, msOf([&] {
-            for (int i = 0; i < vouchers; ++i)
-                saveOnEngine(*engine, engineId);
-        }));
-    }
-
-    const double serverRate = vouchers * 1000.0 / serverMs;
-    const double engineRate = vouchers * 1000.0 / engineMs;
-    out << QStringLiteral("save an expense voucher (number, header + %1 lines in one batch), best of %2 runs of %3:\n")
+    out << QStringLiteral("save an expense voucher (number, header + %1 lines in one batch), "
+                          "the median voucher of %2 runs of %3:\n")
                .arg(LinesPerVoucher)
                .arg(runs)
                .arg(vouchers);
-    out << QStringLiteral("  document form through LmServer %1 vouchers/s (%2 ms each), bare engine %3 vouchers/s "
-                          "(%4 ms each)\n")
-               .arg(serverRate, 0, 'f', 0)
-               .arg(serverMs / vouchers, 0, 'f', 3)
-               .arg(engineRate, 0, 'f', 0)
-               .arg(engineMs / vouchers, 0, 'f', 3);
-    out << QStringLiteral("  LmServer reaches %1% of the bare engine's rate (target >= 70%)\n")
-               .arg(100.0 * serverRate / engineRate, 0, 'f', 0);
-    engine.reset();
-    session.reset();
+    // One column per engine.
+    const auto line = [&](const QString &what, const std::function<QString(qsizetype)> &cell) {
+        QString text = QStringLiteral("  %1").arg(what, -34);
+        for (qsizetype e = 0; e < engines.size(); ++e)
+            text += QStringLiteral("%1").arg(cell(e), 22);
+        out << text << '\n';
+    };
+    const auto rate = [](double ms) {
+        return QStringLiteral("%1/s (%2 ms)").arg(1000.0 / ms, 0, 'f', 0).arg(ms, 0, 'f', 3);
+    };
+    line(QString(), [&](qsizetype e) { return engines.at(e).name(); });
+    line(QStringLiteral("document form through LmServer"), [&](qsizetype e) { return rate(figures.at(e).serverMs); });
+    line(QStringLiteral("bare engine"), [&](qsizetype e) { return rate(figures.at(e).engineMs); });
+    line(QStringLiteral("LmServer / bare engine (>= 70%)"), [&](qsizetype e) {
+        return QStringLiteral("%1%").arg(100.0 * figures.at(e).engineMs / figures.at(e).serverMs, 0, 'f', 0);
+    });
     return 0;
 }

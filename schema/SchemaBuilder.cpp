@@ -89,12 +89,8 @@ void buildDirectory(const QString &path, bool withDemoAccountSet)
 {
     buildDatabase(path, [withDemoAccountSet](SqlConnection &db) {
         db.executeScript(directoryScript());
-        if (withDemoAccountSet) {
-            db.execute(QStringLiteral("INSERT INTO Act_LMSys (CompanyCode, AccountNo, AccountName, CompanyName) "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {QString::fromUtf8(kDemoCompanyCode), QString::fromUtf8(kDemoAccountNo),
-                        QString::fromUtf8(kDemoAccountName), QString::fromUtf8(kDemoCompanyName)});
-        }
+        if (withDemoAccountSet)
+            insertDemoAccountSet(db);
     });
 }
 
@@ -159,6 +155,19 @@ int templateVersion()
     const QByteArray hash = QCryptographicHash::hash(templateScript().toUtf8(), QCryptographicHash::Sha256);
     const int version = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffffu);
     return version == 0 ? 1 : version; // 0 is the version of every file nobody stamped
+}
+
+QString demoAccountSetCode()
+{
+    return QString::fromUtf8(kDemoAccountNo);
+}
+
+void insertDemoAccountSet(SqlConnection &directory)
+{
+    directory.execute(QStringLiteral("INSERT INTO Act_LMSys (CompanyCode, AccountNo, AccountName, CompanyName) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      {QString::fromUtf8(kDemoCompanyCode), QString::fromUtf8(kDemoAccountNo),
+                       QString::fromUtf8(kDemoAccountName), QString::fromUtf8(kDemoCompanyName)});
 }
 
 void createTemplate(const QString &path)

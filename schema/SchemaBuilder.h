@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace lm {
+class SqlConnection;
+}
+
 // The databases a server needs: the account-set template, the account directory, and a
 // complete install root (Server/data plus the client's one-shot demo.txt). The SQL comes
 // from the .sql files of this folder, compiled into the program.
@@ -15,6 +19,11 @@ QString directoryScript();
 QString demoScript();
 // Changes whenever templateScript() does; kept in the template's PRAGMA user_version.
 int templateVersion();
+
+// Adds the demo account set "001" to an account directory; its database is a copy of the
+// template.
+QString demoAccountSetCode();
+void insertDemoAccountSet(SqlConnection &directory);
 
 // Builds a fresh template database at path, replacing a file already there. The file
 // appears only when complete.

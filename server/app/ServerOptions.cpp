@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -38,6 +39,17 @@ QCommandLineParser &describe(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("set-admin-password"),
                       QStringLiteral("Read the server administrator password (one line) from standard input, store it "
                                      "and exit; an empty line clears it.")});
+    parser.addOption({QStringLiteral("engine"),
+                      QStringLiteral("Where the books are kept: sqlite (files below the root, the default) or postgresql."),
+                      QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("pg"),
+                      QStringLiteral("libpq connection string of the PostgreSQL cluster, without dbname (default: the "
+                                     "local socket), e.g. \"host=db1 user=lmserver\"."),
+                      QStringLiteral("CONNINFO")});
+    parser.addOption({QStringLiteral("pg-database"),
+                      QStringLiteral("The account directory's database on PostgreSQL (default lmsys); the template, the "
+                                     "account sets and the client role are named after it."),
+                      QStringLiteral("NAME")});
     parser.addHelpOption();
     return parser;
 }
@@ -54,6 +66,42 @@ bool isRegistrationSwitch(const QString &argument)
         }
     }
     return false;
+}
+
+// Lower-case letters, digits and underscores, starting with a letter, at most 20 bytes: the
+// account sets' databases are named "<name>_<encoded code>", and PostgreSQL's names end at 63
+// bytes.
+bool isDirectoryDatabaseName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z][a-z0-9_]{0,19}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool readEngine(const QCommandLineParser &parser, ServerOptions &options, QString &error)
+{
+    const QString engine = parser.value(QStringLiteral("engine"));
+    if (engine.isEmpty() || engine == QLatin1String("sqlite")) {
+        options.engine = ServerOptions::Engine::Sqlite;
+    } else if (engine == QLatin1String("postgresql")) {
+        options.engine = ServerOptions::Engine::Postgresql;
+    } else {
+        error = QStringLiteral("--engine 只能是 sqlite 或 postgresql：%1").arg(engine);
+        return false;
+    }
+    const bool postgresOptions = parser.isSet(QStringLiteral("pg")) || parser.isSet(QStringLiteral("pg-database"));
+    if (postgresOptions && options.engine != ServerOptions::Engine::Postgresql) {
+        error = QStringLiteral("--pg 与 --pg-database 只用于 --engine postgresql");
+        return false;
+    }
+    options.postgresConnection = parser.value(QStringLiteral("pg"));
+    if (parser.isSet(QStringLiteral("pg-database")))
+        options.postgresDatabase = parser.value(QStringLiteral("pg-database"));
+    if (!isDirectoryDatabaseName(options.postgresDatabase)) {
+        error = QStringLiteral("--pg-database 须以小写字母开头，只含小写字母、数字和下划线，最长 20 个字符：%1")
+                    .arg(options.postgresDatabase);
+        return false;
+    }
+    return true;
 }
 
 // A whole number of at least 1 (and at most what a count of milliseconds can hold), when
@@ -121,7 +169,8 @@ bool parseServerOptions(const QStringList &arguments, const QString &programDir,
         options.port = quint16(port);
     }
     if (!readPositive(parser, QStringLiteral("max-connections"), options.maxConnections, error)
-        || !readPositive(parser, QStringLiteral("statement-timeout"), options.statementTimeoutSeconds, error))
+        || !readPositive(parser, QStringLiteral("statement-timeout"), options.statementTimeoutSeconds, error)
+        || !readEngine(parser, options, error))
         return false;
     if (parser.isSet(QStringLiteral("root"))) {
         options.root = QDir(parser.value(QStringLiteral("root"))).absolutePath();

@@ -22,6 +22,13 @@ struct ServerOptions
     bool setAdminPassword = false;  // store the password read from standard input, then end
     bool registrationOnly = false;  // started with a registration switch: nothing to do here
     bool help = false;
+    // Where the books are kept: SQLite files below root, or databases of a PostgreSQL cluster
+    // reached with the libpq connection string postgresConnection (no dbname; empty: the local
+    // socket with libpq's defaults), the account directory being postgresDatabase.
+    enum class Engine { Sqlite, Postgresql };
+    Engine engine = Engine::Sqlite;
+    QString postgresConnection;
+    QString postgresDatabase = QStringLiteral("lmsys");
 };
 
 // Reads LmServer's command line (arguments[0] is the program). Returns false with a message

@@ -70,12 +70,8 @@ TfrmMains::TfrmMains(StatementLog &log, QWidget *parent)
     connect(m_btnOther, &QPushButton::clicked, this, &TfrmMains::toggleOtherMessages);
     connect(m_btnAdminPassword, &QPushButton::clicked, this, &TfrmMains::administratorPasswordRequested);
     // Statements can come in bursts (a document save); the memo follows at most every 50 ms.
-    connect(&m_log, &StatementLog::textChanged, this, [this] {
-        if (m_refreshPending)
-            return;
-        m_refreshPending = true;
-        QTimer::singleShot(LogRefreshMs, this, &TfrmMains::showLog);
-    });
+    connect(&m_log, &StatementLog::changesWaiting, this,
+            [this] { QTimer::singleShot(LogRefreshMs, this, &TfrmMains::showLog); });
     showLog();
 }
 
@@ -93,7 +89,9 @@ void TfrmMains::addOtherMessage(const QString &message)
 
 void TfrmMains::showLog()
 {
-    m_refreshPending = false;
+    // The memo shows the whole text: the entries themselves are not needed, taking them
+    // only has the next change announced again.
+    m_log.takeWaiting();
     // The memo shows lines as they are; the log separates entries with CR LF.
     QString text = m_log.text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

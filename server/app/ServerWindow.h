@@ -45,7 +45,6 @@ private:
     QPushButton *m_btnClear;
     QPushButton *m_btnOther;
     QPushButton *m_btnAdminPassword;
-    bool m_refreshPending = false;
 };
 
 } // namespace lm::server

@@ -3,6 +3,7 @@
 
 #include "platform/core/ChineseLocale.h"
 #include "platform/remote/RemoteServer.h"
+#include "schema/PostgresInstall.h"
 #include "schema/SchemaBuilder.h"
 #include "server/app/AdministratorPasswordDialog.h"
 #include "server/app/ServerIdentity.h"
@@ -16,7 +17,6 @@
 #include "server/modules/AdministratorPassword.h"
 #include "server/modules/ServerContext.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QSslSocket>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstring>
@@ -40,6 +41,8 @@ using namespace lm::server;
 namespace {
 
 const QString AppTitle = QStringLiteral("岚木进销存服务器");
+// How long a headless server's statements wait to go to standard output together.
+constexpr int LogOutputMs = 50;
 
 // No window: --headless, --set-admin-password, which only reads standard input, and
 // --fingerprint, which only prints.
@@ -72,6 +75,17 @@ void prepareInstallRoot(const QString &root)
         return;
     schema::createInstallRoot(root);
     QTextStream(stderr) << "LmServer: created a new install root in " << root << Qt::endl;
+}
+
+// The databases the books are kept in. On PostgreSQL the cluster gets what the installation
+// needs on first start (client role, template, directory with the demo account set), and a
+// template of an older schema is rebuilt; existing account sets are never touched.
+std::unique_ptr<Databases> prepareDatabases(const ServerOptions &options)
+{
+    if (options.engine == ServerOptions::Engine::Sqlite)
+        return std::make_unique<SqliteDatabases>(options.root);
+    schema::createPostgresInstallation(options.postgresConnection, options.postgresDatabase);
+    return std::make_unique<PostgresDatabases>(options.root, options.postgresConnection, options.postgresDatabase);
 }
 
 // One line of standard input without its line end, not echoed by a terminal. False at the
@@ -149,7 +163,9 @@ int serve(const ServerOptions &options)
 {
     ServerLimits limits;
     limits.statementTimeoutMs = options.statementTimeoutSeconds * 1000;
-    ServerContext context(options.root, limits);
+    ServerContext context(options.root, limits, prepareDatabases(options));
+    const QString booksMessage = QStringLiteral("帐套数据库：") + context.databases().description();
+    QTextStream(stderr) << "LmServer: " << booksMessage << Qt::endl;
     // What a server killed in the middle of a backup or a restore left behind.
     clearWorkFolder(context.paths());
     remote::ConnectionLimits connectionLimits;
@@ -179,22 +195,28 @@ int serve(const ServerOptions &options)
 
     std::unique_ptr<TfrmMains> window;
     std::unique_ptr<ServerTray> tray;
+    // Headless, the statements go to standard output in bursts, at most every LogOutputMs: a
+    // save runs a dozen of them, and waking this thread for each one holds up the sessions'.
+    const auto writeWaiting = [&out, &context] {
+        for (const QString &entry : context.log().takeWaiting()) {
+            if (!entry.isEmpty())
+                out << entry << '\n';
+        }
+        out.flush();
+    };
+    QTimer logOutput;
     if (options.headless) {
-        // A save runs a dozen statements: their lines go out together before the server
-        // waits again, rather than one write each.
-        QObject::connect(&context.log(), &StatementLog::entryAdded, QCoreApplication::instance(),
-                         [&out](const QString &entry) {
-                             if (!entry.isEmpty())
-                                 out << entry << '\n';
-                         });
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                         QCoreApplication::instance(), [&out] { out.flush(); });
+        logOutput.setSingleShot(true);
+        logOutput.setInterval(LogOutputMs);
+        QObject::connect(&context.log(), &StatementLog::changesWaiting, &logOutput, qOverload<>(&QTimer::start));
+        QObject::connect(&logOutput, &QTimer::timeout, writeWaiting);
     } else {
         QApplication::setQuitOnLastWindowClosed(false);
         window = std::make_unique<TfrmMains>(context.log());
         // The application's title is what a taskbar shows for the minimised window; the
         // caption itself stays "Main".
         window->setWindowIconText(AppTitle);
+        window->addOtherMessage(booksMessage);
         window->addOtherMessage(transportMessage);
         if (noAdministrator)
             window->addOtherMessage(AccountSetMessages::NoAdministratorPassword);
@@ -222,7 +244,7 @@ int serve(const ServerOptions &options)
     server.close();
     // The statements of those last calls reach standard output too.
     QCoreApplication::sendPostedEvents();
-    out.flush();
+    writeWaiting();
     return status;
 }
 

@@ -62,6 +62,11 @@ inline QString missingTables(const QStringList &tables)
     return QStringLiteral("缺少表 ") + tables.join(QStringLiteral("、"));
 }
 
+inline QString databaseMissing(const QString &code)
+{
+    return QStringLiteral("帐套<%1>的数据库不存在").arg(code);
+}
+
 inline QString notAnAccountSetDatabase(const QString &code, const QStringList &missing)
 {
     return QStringLiteral("帐套<%1>的数据库不是帐套数据库（%2）").arg(code, missingTables(missing));

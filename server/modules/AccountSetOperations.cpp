@@ -6,56 +6,12 @@
 #include "server/modules/AccountSetUsage.h"
 #include "server/modules/Databases.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 namespace lm::server {
 
 using lm::remote::AccountSetInfo;
 namespace Messages = AccountSetMessages;
 
 const QString AccountSetOperations::CompanyCode = QStringLiteral("BC50A50F-C431-43F1-8E11-23AAE640437E");
-
-namespace {
-
-void removeDatabaseFiles(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-// Undoes what a failed create or restore put on disk, and nothing that was there before.
-class PlacedFiles
-{
-public:
-    explicit PlacedFiles(const QString &folder) : m_folder(folder), m_createdFolder(!QFileInfo::exists(folder)) {}
-    ~PlacedFiles()
-    {
-        if (m_kept)
-            return;
-        if (!m_database.isEmpty())
-            removeDatabaseFiles(m_database);
-        if (m_createdFolder)
-            QDir().rmdir(m_folder);
-    }
-    void makeFolder()
-    {
-        if (!QDir().mkpath(m_folder))
-            throw DataError(QStringLiteral("无法创建文件夹 %1").arg(m_folder));
-    }
-    void placedDatabase(const QString &path) { m_database = path; }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_folder;
-    bool m_createdFolder;
-    QString m_database;
-    bool m_kept = false;
-};
-
-} // namespace
 
 AccountSetOperations::AccountSetOperations(const AccountSetPaths &paths, SqlConnection &directory,
                                            AccountSetUsage &usage, const Databases &databases)
@@ -90,18 +46,13 @@ void AccountSetOperations::create(const AccountSetInfo &info)
     if (!listedCode(info.code).isEmpty())
         throw DataError(Messages::codeExists(info.code));
 
-    const QString database = m_paths.accountSetDatabase(info.code);
     try {
-        setAsideStrayFolders(info.code);
-        PlacedFiles placed(m_paths.accountSetDir(info.code));
-        placed.makeFolder();
-        copyTemplate(database);
-        placed.placedDatabase(database);
+        const std::unique_ptr<StoreChange> created = m_databases.createAccountSet(info.code);
         m_directory.execute(QStringLiteral("insert into Act_LMSys (CompanyCode, AccountNo, AccountName, CompanyName) "
                                            "values (?, ?, ?, ?)"),
                             {CompanyCode, info.code, info.name, info.company.isEmpty() ? QVariant() : info.company});
         transaction.commit();
-        placed.keep();
+        created->complete();
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::CreateFailed, e.message()));
     }
@@ -133,25 +84,13 @@ void AccountSetOperations::remove(const QString &code)
         throw DataError(Messages::DeleteInUse);
 
     m_directory.execute(QStringLiteral("delete from Act_LMSys where AccountNo = ?"), {listed});
-    // The folder first leaves its name in one step, so that a failure leaves either the
-    // account set as it was or no folder by its name; its files go once the row is gone.
-    QDir data(m_paths.dataDir());
-    const bool hasFolder = data.exists(listed);
-    const QString removed = QStringLiteral(".deleted-%1-%2")
-                                .arg(listed, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")));
-    if (hasFolder && !data.rename(listed, removed)) {
-        throw DataError(Messages::withCause(Messages::DeleteFailed,
-                                            QStringLiteral("无法删除文件夹 %1").arg(data.filePath(listed))));
-    }
+    const std::unique_ptr<StoreChange> removed = m_databases.removeAccountSet(listed);
     try {
         transaction.commit();
     } catch (const DataError &e) {
-        if (hasFolder)
-            data.rename(removed, listed);
         throw DataError(Messages::withCause(Messages::DeleteFailed, e.message()));
     }
-    if (hasFolder)
-        QDir(data.filePath(removed)).removeRecursively();
+    removed->complete();
 }
 
 std::unique_ptr<BackupSnapshot> AccountSetOperations::backup(const QString &code)
@@ -179,19 +118,12 @@ void AccountSetOperations::restore(const AccountSetInfo &target, const QString &
 
     Transaction transaction(m_directory);
     checkRestoreTarget(target);
-    const QString database = m_paths.accountSetDatabase(target.code);
     try {
-        setAsideStrayFolders(target.code);
-        PlacedFiles placed(m_paths.accountSetDir(target.code));
-        placed.makeFolder();
-        // rename never replaces an existing file.
-        if (!QFile::rename(uploadedFile, database))
-            throw DataError(QStringLiteral("无法将恢复的数据库移到 %1").arg(database));
-        placed.placedDatabase(database);
+        const std::unique_ptr<StoreChange> restored = m_databases.restoreAccountSet(target.code, uploadedFile);
         m_directory.execute(QStringLiteral("insert into Act_LMSys(AccountNo,AccountName,CompanyName) values(?, ?, ?)"),
                             {target.code, target.name, target.company.isEmpty() ? QVariant() : target.company});
         transaction.commit();
-        placed.keep();
+        restored->complete();
     } catch (const DataError &e) {
         throw DataError(Messages::withCause(Messages::RestoreFailed, e.message()));
     }
@@ -205,53 +137,6 @@ void AccountSetOperations::checkNewCode(const AccountSetInfo &info)
         throw DataError(Messages::NameEmpty);
     if (!AccountSetPaths::isPlainFolderName(info.code))
         throw DataError(Messages::CodeNotFolderName);
-}
-
-// A folder spelt like an unlisted code is what an older version or a lost directory row left
-// behind. A new account set never takes over its books: an empty one is removed, any other
-// is renamed to "<name>.orphan-<time>" and kept for whoever wants its files.
-void AccountSetOperations::setAsideStrayFolders(const QString &code)
-{
-    QDir data(m_paths.dataDir());
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (const QString &name : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (name.compare(code, Qt::CaseInsensitive) != 0 || data.rmdir(name))
-            continue;
-        QString aside = name + QStringLiteral(".orphan-") + stamp;
-        for (int n = 2; data.exists(aside); ++n)
-            aside = name + QStringLiteral(".orphan-%1-%2").arg(stamp).arg(n);
-        if (!data.rename(name, aside))
-            throw DataError(QStringLiteral("无法将未登记的文件夹 %1 移开").arg(data.filePath(name)));
-    }
-}
-
-void AccountSetOperations::copyTemplate(const QString &database)
-{
-    const QString templatePath = m_paths.templateDatabase();
-    if (!QFileInfo::exists(templatePath))
-        throw DataError(QStringLiteral("模板数据库 %1 不存在").arg(templatePath));
-    // Read only: the template is checked, never changed. A damaged or empty template would
-    // give a new account set that fails at its first statement.
-    OpenOptions readOnly;
-    readOnly.readOnly = true;
-    const std::unique_ptr<SqlConnection> source = m_databases.open(templatePath, readOnly);
-    QString problems = integrityProblems(*source);
-    if (problems.isEmpty()) {
-        const QStringList missing = missingAccountSetTables(*source);
-        if (!missing.isEmpty())
-            problems = Messages::missingTables(missing);
-    }
-    if (!problems.isEmpty())
-        throw DataError(Messages::damagedTemplate(problems));
-    // Through the engine's backup, so that the copy is consistent even when the template is
-    // open somewhere; written beside the target and renamed, so that nothing is overwritten.
-    const QString partial = database + QStringLiteral(".partial");
-    removeDatabaseFiles(partial);
-    source->backupTo(partial);
-    if (!QFile::rename(partial, database)) {
-        removeDatabaseFiles(partial);
-        throw DataError(QStringLiteral("无法创建 %1").arg(database));
-    }
 }
 
 void AccountSetOperations::checkAccountSetDatabase(const QString &file)

@@ -12,10 +12,11 @@ class AccountSetUsage;
 class BackupSnapshot;
 class Databases;
 
-// Create, rename, delete, back up and restore account sets: the folder of each set and its
-// row in the account directory change together, inside one directory transaction, so that no
-// set is listed without its database and no database is left behind unlisted by a failure.
-// Codes compare without regard to case; the directory's spelling of a code names its folder.
+// Create, rename, delete, back up and restore account sets: the database of each set (kept by
+// Databases) and its row in the account directory change together, inside one directory
+// transaction, so that no set is listed without its database and no database is left behind
+// unlisted by a failure. Codes compare without regard to case; the directory's spelling of a
+// code names its database.
 class AccountSetOperations
 {
 public:
@@ -43,8 +44,6 @@ public:
 
 private:
     void checkNewCode(const lm::remote::AccountSetInfo &info);
-    void setAsideStrayFolders(const QString &code);
-    void copyTemplate(const QString &database);
     void checkAccountSetDatabase(const QString &file);
 
     const AccountSetPaths &m_paths;

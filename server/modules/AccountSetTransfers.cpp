@@ -24,12 +24,6 @@ QString dataSize(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// The database with the journal not yet written back into it: what a snapshot can hold.
-qint64 databaseBytes(const QString &database)
-{
-    return QFileInfo(database).size() + QFileInfo(database + QStringLiteral("-wal")).size();
-}
-
 // The working folder, made when missing; the operation's refusal when it cannot be.
 QString workDir(const AccountSetPaths &paths, const QString &failure)
 {
@@ -76,15 +70,14 @@ BackupSnapshot::BackupSnapshot(const AccountSetPaths &paths, const QString &code
 {
     if (!AccountSetPaths::isPlainFolderName(code))
         throw DataError(Messages::withCause(Messages::BackupFailed, Messages::CodeNotFolderName));
-    const QString database = paths.accountSetDatabase(code);
-    if (!QFileInfo::exists(database))
+    if (!databases.accountSetExists(code))
         throw DataError(Messages::withCause(Messages::BackupFailed, Messages::unknownCode(code)));
     if (!m_dir.isValid())
         throw DataError(Messages::withCause(Messages::BackupFailed, m_dir.errorString()));
     m_file = m_dir.filePath(QStringLiteral("LmData.mdb"));
     try {
-        requireFreeSpace(m_dir.path(), databaseBytes(database));
-        databases.open(database)->backupTo(m_file);
+        requireFreeSpace(m_dir.path(), databases.accountSetBytes(code));
+        databases.backupAccountSet(code, m_file);
         OpenOptions readOnly;
         readOnly.readOnly = true;
         const QString problems = integrityProblems(*databases.open(m_file, readOnly));

@@ -101,10 +101,12 @@ ApplyWriter::DeltaColumns ApplyWriter::columnsOf(const Delta &delta) const
 }
 
 // The rows run under one savepoint for the change set. A refused row mostly leaves nothing to
-// take back: its value is checked before its statement runs, a statement that finds no row
-// changed none, and one that fails is taken back by the engine itself. Only a row refused
-// after its statement wrote (several rows found, or the row not read back) needs a savepoint
-// of its own; then the change set is taken back and written again with one for every row.
+// take back: its value is checked before its statement runs, and a statement that finds no row
+// changed none. A row refused after its statement wrote (several rows found, or the row not
+// read back) needs a savepoint of its own, and so does a statement the engine refused (a key
+// taken, a check failed): PostgreSQL lets nothing else run in the transaction after that until
+// it is rolled back to a savepoint. Then the change set is taken back and written again with a
+// savepoint for every row, which only a failing change set pays for.
 ApplyResult ApplyWriter::write(const Delta &delta)
 {
     DeltaColumns columns = columnsOf(delta);
@@ -159,7 +161,8 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints sa
     const bool ownSavepoint = savepoints == RowSavepoints::EachRow;
     if (ownSavepoint)
         db.execute(QStringLiteral("SAVEPOINT apply_row"));
-    bool wrote = false;   // the row's statement changed the table
+    bool wrote = false;     // the row's statement changed the table
+    bool running = false;   // the row's statement is with the engine
     try {
         QString sql;
         QVariantList values;
@@ -196,7 +199,9 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints sa
         }
 
         if (!sql.isEmpty()) {
+            running = true;
             const qint64 affected = m_connection.execute(sql, values);
+            running = false;
             wrote = affected > 0;
             if (affected == 0)
                 throw RowRefused(kRowNotFound);
@@ -219,10 +224,10 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints sa
         if (ownSavepoint) {
             db.execute(QStringLiteral("ROLLBACK TO apply_row"));
             db.execute(QStringLiteral("RELEASE apply_row"));
-        } else if (wrote) {
-            throw WrittenRowRefused();
         } else if (!db.inTransaction()) {
             throw;   // the engine ended the transaction: nothing of it stands
+        } else if (wrote || running) {
+            throw WrittenRowRefused();
         }
         result.written[index] = Row();
         result.refused.append(RefusedRow{index, error.message(), {}});

@@ -85,6 +85,11 @@ bool isDateTime(const QVariant &value)
     return isText(value) && parseDateTime(value.toString()).isValid();
 }
 
+bool tooWide(const QString &text, int width)
+{
+    return text.size() > width && QStringView(text).toUcs4().size() > width;
+}
+
 QString shown(const QVariant &value)
 {
     const QString text = value.toString();
@@ -114,9 +119,9 @@ QString columnValueProblem(const ColumnInfo &column, const QVariant &value)
     case FieldType::DateTime:
         return isDateTime(value) ? QString() : problem(QStringLiteral("日期时间（yyyy-mm-dd hh:mm:ss）"));
     case FieldType::String:
-        // Characters as the database's length() counts them: a character outside the BMP is one.
-        if (column.size > 0 && value.typeId() != QMetaType::QByteArray
-            && QStringView(value.toString()).toUcs4().size() > column.size) {
+        // Characters as the database's length() counts them: a character outside the BMP is one,
+        // so only a text of more UTF-16 units than the width needs counting.
+        if (column.size > 0 && value.typeId() != QMetaType::QByteArray && tooWide(value.toString(), column.size)) {
             return QStringLiteral("字段 %1 的值“%2”超过了 %3 个字符的宽度")
                 .arg(column.name, shown(value))
                 .arg(column.size);

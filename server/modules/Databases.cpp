@@ -2,7 +2,7 @@
 
 namespace lm::server {
 
-std::unique_ptr<SqlConnection> SqliteDatabases::open(const QString &path, const OpenOptions &options) const
+std::unique_ptr<SqlConnection> Databases::open(const QString &path, const OpenOptions &options) const
 {
     return openSqlite(path, options);
 }

@@ -6,7 +6,7 @@ namespace lm::server {
 
 ServerContext::ServerContext(const QString &installRoot, ServerLimits limits, std::unique_ptr<Databases> databases)
     : m_paths(installRoot)
-    , m_databases(databases ? std::move(databases) : std::make_unique<SqliteDatabases>())
+    , m_databases(databases ? std::move(databases) : std::make_unique<SqliteDatabases>(installRoot))
     , m_administratorPassword(m_paths.serverSettingsFile())
     , m_limits(limits)
 {

@@ -12,15 +12,16 @@
 
 namespace lm::server {
 
-// What the sessions of one server process share: the install root's databases, the
+// What the sessions of one server process share: the databases (the engine factory), the
 // statement log, which account sets are in use, the administrator password and the limits on
 // sessions. Must outlive every session it made; sessions run in threads of their own, so
 // what they share here is safe to use from several at once.
 class ServerContext
 {
 public:
-    // The root holds Server/data/LmSys.mdb, Server/data/LmData.mdb (the template) and
-    // Server/data/<code>/LmData.mdb per account set. Without databases, SQLite files.
+    // The root holds Server/data (the SQLite template, the server's working folder, and on
+    // SQLite the directory and a folder per account set) and the server's settings. Without
+    // databases, the account sets are SQLite files of the root (SqliteDatabases).
     explicit ServerContext(const QString &installRoot, ServerLimits limits = {},
                            std::unique_ptr<Databases> databases = nullptr);
     ~ServerContext();

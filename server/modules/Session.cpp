@@ -16,8 +16,6 @@
 #include "server/modules/SessionState.h"
 #include "server/modules/WireRowReceiver.h"
 
-#include <QFileInfo>
-
 namespace lm::server {
 
 using namespace lm::remote;
@@ -209,12 +207,14 @@ QList<ColumnInfo> Session::fetchUserList(const Provider &provider, RowReceiver &
 
 std::unique_ptr<SqlConnection> Session::takeReader(const Provider &provider)
 {
-    const QString path = provider.onDirectory ? m_state.context.paths().directoryDatabase() : accountSet().path();
+    const QString path = provider.onDirectory ? m_state.directory().path() : accountSet().path();
     if (m_spareReader && m_spareReader->path() == path)
         return std::move(m_spareReader);
     OpenOptions options;
     options.readOnly = true;
-    std::unique_ptr<SqlConnection> reader = m_state.context.databases().open(path, options);
+    const Databases &databases = m_state.context.databases();
+    std::unique_ptr<SqlConnection> reader = provider.onDirectory ? databases.openDirectory(options)
+                                                                 : databases.openAccountSet(m_state.accountCode, options);
     reader->setStatementOwner(StatementOwner::Client);
     reader->setStatementTimeout(m_state.context.limits().statementTimeoutMs);
     return reader;
@@ -457,10 +457,7 @@ SqlConnection &Session::accountSet()
     if (m_reopenAccountSet)
         dropAccountSet();
     if (!m_accountSet) {
-        const QString path = m_state.context.paths().accountSetDatabase(m_state.accountCode);
-        if (!QFileInfo::exists(path))
-            throw DataError(QStringLiteral("帐套<%1>的数据库不存在").arg(m_state.accountCode));
-        std::unique_ptr<SqlConnection> db = m_state.context.databases().open(path);
+        std::unique_ptr<SqlConnection> db = m_state.context.databases().openAccountSet(m_state.accountCode);
         // An empty file opens as an empty database: every statement would then fail with
         // "no such table".
         const QStringList missing = missingAccountSetTables(*db);

@@ -93,7 +93,7 @@ AccountSetOperations SessionState::accountSetOperations()
 SqlConnection &SessionState::directory()
 {
     if (!m_directory) {
-        m_directory = context.databases().open(context.paths().directoryDatabase());
+        m_directory = context.databases().openDirectory();
         m_directory->setStatementTimeout(context.limits().statementTimeoutMs);
     }
     return *m_directory;

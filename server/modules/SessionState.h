@@ -67,7 +67,7 @@ public:
     // the count, so that guessing is slow.
     void passwordFailed(int &failures, const QString &what, const QString &closing);
 
-    // The account-set operations on the server's files, through this session's directory.
+    // The account-set operations, through this session's directory.
     AccountSetOperations accountSetOperations();
 
     // The account directory, opened on first use.

@@ -3,6 +3,9 @@
 #include <QMetaMethod>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QStringMatcher>
+
+#include <utility>
 
 namespace lm::server {
 
@@ -13,11 +16,20 @@ const QString Separator = QStringLiteral("\r\n\r\n");
 // file: a statement that names the password column shows its text values as '***'.
 QString withoutPasswords(const QString &commandText)
 {
-    if (!commandText.contains(QLatin1String("upassword"), Qt::CaseInsensitive))
+    // Every statement passes here: a matcher set up once finds the name several times faster
+    // than a case-insensitive contains().
+    static const QStringMatcher passwordColumn(QStringLiteral("upassword"), Qt::CaseInsensitive);
+    if (passwordColumn.indexIn(commandText) < 0)
         return commandText;
     static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'"));
     QString masked = commandText;
     return masked.replace(quoted, QStringLiteral("'***'"));
+}
+
+QMetaMethod changesWaitingSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&StatementLog::changesWaiting);
+    return signal;
 }
 } // namespace
 
@@ -56,21 +68,29 @@ void StatementLog::addRefused(const QString &commandText)
     prepend(QStringLiteral("Not Execute: ") + withoutPasswords(commandText));
 }
 
+QStringList StatementLog::takeWaiting()
+{
+    QMutexLocker lock(&m_mutex);
+    m_announced = false;
+    return std::exchange(m_waiting, QStringList());
+}
+
 void StatementLog::clear()
 {
+    bool announce = false;
     {
         QMutexLocker lock(&m_mutex);
         m_entries.clear();
         m_length = 0;
+        announce = announceLocked();
     }
-    emit entryAdded(QString());
-    emit textChanged(QString());
+    if (announce)
+        emit changesWaiting();
 }
 
 void StatementLog::prepend(const QString &entry)
 {
-    static const QMetaMethod textChangedSignal = QMetaMethod::fromSignal(&StatementLog::textChanged);
-    QString text;
+    bool announce = false;
     {
         QMutexLocker lock(&m_mutex);
         m_entries.push_front(entry);
@@ -80,11 +100,21 @@ void StatementLog::prepend(const QString &entry)
             m_length -= m_entries.back().size() + Separator.size();
             m_entries.pop_back();
         }
-        if (isSignalConnected(textChangedSignal))
-            text = textLocked();
+        if (isSignalConnected(changesWaitingSignal()))
+            m_waiting << entry;
+        announce = announceLocked();
     }
-    emit entryAdded(entry);
-    emit textChanged(text);
+    if (announce)
+        emit changesWaiting();
+}
+
+// Whether this change is the first since the last takeWaiting() that someone listens for.
+bool StatementLog::announceLocked()
+{
+    if (m_announced || !isSignalConnected(changesWaitingSignal()))
+        return false;
+    m_announced = true;
+    return true;
 }
 
 } // namespace lm::server

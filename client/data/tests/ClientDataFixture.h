@@ -5,6 +5,7 @@
 #include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
+#include "server/app/testing/TestBooks.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -57,7 +58,9 @@ public:
         if (!m_dir.isValid())
             qFatal("no temporary folder");
         lm::schema::createInstallRoot(m_dir.path());
-        m_context = std::make_unique<lm::server::ServerContext>(m_dir.path());
+        m_books = std::make_unique<lm::testing::TestBooks>(m_dir.path());
+        m_context = std::make_unique<lm::server::ServerContext>(m_dir.path(), lm::server::ServerLimits{},
+                                                                m_books->databases());
     }
 
     lm::server::ServerContext &context() { return *m_context; }
@@ -73,6 +76,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<lm::testing::TestBooks> m_books;
     std::unique_ptr<lm::server::ServerContext> m_context;
     int m_accountSets = 0;
 };

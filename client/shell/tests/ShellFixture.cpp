@@ -44,7 +44,8 @@ ShellFixture::ShellFixture()
     copyTree(builtRoot(), m_dir.path());
     paths = client::ClientPaths(m_dir.path());
     client::setClientPaths(paths);
-    m_server = std::make_unique<server::ServerContext>(m_dir.path());
+    m_books = std::make_unique<testing::TestBooks>(m_dir.path());
+    m_server = std::make_unique<server::ServerContext>(m_dir.path(), server::ServerLimits{}, m_books->databases());
     client::appContext() = client::AppContext();
     client::setData(&data);
 }

@@ -7,6 +7,7 @@
 #include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedMessages.h"
 #include "server/modules/ClientSession.h"
+#include "server/app/testing/TestBooks.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<lm::testing::TestBooks> m_books;
     std::unique_ptr<lm::server::ServerContext> m_server;
     std::unique_ptr<lm::server::ClientSession> m_admin;
     std::unique_ptr<lm::server::ClientSession> m_directory;

@@ -258,10 +258,10 @@ void ShellRightsEndToEndTest::administratorSetsUpACashierWhoStartsWork()
     m_messages.clear();
     quit(std::move(main));
 
-    // The server's log shows the logins and the refusal.
+    // The server's log shows the logins and the refusal (its output follows within a moment).
     QTRY_VERIFY(m_server->output().contains(QStringLiteral("登录失败：帐套 001，用户 cn，密码错误")));
-    QCOMPARE(m_server->output().count(QStringLiteral("登录：帐套 001，用户 cn，")), 2);
-    QCOMPARE(m_server->output().count(QStringLiteral("登录：帐套 001，用户 SYS，")), 1);
+    QTRY_COMPARE(m_server->output().count(QStringLiteral("登录：帐套 001，用户 cn，")), 2);
+    QTRY_COMPARE(m_server->output().count(QStringLiteral("登录：帐套 001，用户 SYS，")), 1);
 }
 
 QTEST_MAIN(ShellRightsEndToEndTest)

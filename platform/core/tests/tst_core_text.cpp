@@ -107,6 +107,8 @@ void TextTest::parseDate_data()
     QTest::newRow("blanks around") << " 2024-03-05 " << QDate(2024, 3, 5);
     QTest::newRow("leap day") << "2000-02-29" << QDate(2000, 2, 29);
     QTest::newRow("no such day") << "2023-02-29" << QDate();
+    QTest::newRow("no such month") << "2024-13-01" << QDate();
+    QTest::newRow("year before 1000") << "0999-01-02" << QDate(999, 1, 2);
     QTest::newRow("1900 has no Feb 29") << "1900-02-29" << QDate();
     QTest::newRow("US order") << "03/01/2024" << QDate();
     QTest::newRow("with time") << "2024-03-05 10:00:00" << QDate();
@@ -137,6 +139,8 @@ void TextTest::dateTimeText_data()
     QTest::newRow("explicit midnight") << "2024-03-14 00:00:00" << QDateTime(QDate(2024, 3, 14), QTime(0, 0))
                                        << "2024-03-14";
     QTest::newRow("bad hour") << "2024-03-14 25:00" << QDateTime() << "";
+    QTest::newRow("bad minute") << "2024-03-14 10:60:00" << QDateTime() << "";
+    QTest::newRow("no such day") << "2023-02-29 10:00:00" << QDateTime() << "";
 }
 
 void TextTest::dateTimeText()

@@ -4,12 +4,33 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace lm::testing {
+
+namespace {
+
+// The books of each install root this process made, so that a second server on the root
+// serves the same ones; they go with the last server using them.
+std::shared_ptr<TestBooks> booksOf(const QString &root)
+{
+    static QMutex mutex;
+    static QHash<QString, std::weak_ptr<TestBooks>> made;
+    const QMutexLocker lock(&mutex);
+    std::shared_ptr<TestBooks> books = made.value(root).lock();
+    if (!books) {
+        books = std::make_shared<TestBooks>(root);
+        made.insert(root, books);
+    }
+    return books;
+}
+
+} // namespace
 
 ServerProcess::ServerProcess(const QString &root, const QString &runtimeDir)
 {
@@ -20,6 +41,7 @@ ServerProcess::ServerProcess(const QString &root, const QString &runtimeDir)
     } else {
         m_root = root;
     }
+    m_books = booksOf(m_root);
     if (runtimeDir.isEmpty()) {
         m_ownRuntime = std::make_unique<QTemporaryDir>();  // mode 0700, as a runtime folder must be
         m_runtimeDir = m_ownRuntime->path();
@@ -65,7 +87,7 @@ bool ServerProcess::start(const QString &program, const QStringList &moreArgumen
     m_process.start(program.isEmpty() ? buildProgram(QStringLiteral("LmServer")) : program,
                     QStringList{QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--root"), m_root}
-                        + moreArguments);
+                        + m_books->serverArguments() + moreArguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
         return false;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "server/app/testing/TestBooks.h"
+
 namespace lm::testing {
 
 // A real LmServer for end-to-end tests: `LmServer --headless --port 0 --root <root>` on a
@@ -12,6 +14,8 @@ namespace lm::testing {
 // of its own (where the server keeps its single-instance lock), so that no test touches the
 // lock of a server someone else runs. Its environment() gives the command-line tools a
 // configuration folder of their own too, so that the servers they trust stay the test's.
+// The books are kept on the engine under test (see TestBooks): servers sharing a root share
+// them.
 class ServerProcess
 {
 public:
@@ -42,6 +46,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_ownRoot;
     std::unique_ptr<QTemporaryDir> m_ownRuntime;
+    std::shared_ptr<TestBooks> m_books;
     // The server's standard output goes to a file: a pipe that nobody reads while a test
     // blocks in a call would fill up and stop the server.
     QTemporaryDir m_outputDir;

@@ -310,6 +310,50 @@ private slots:
         QCOMPARE(parsed.printFingerprint, fingerprint);
     }
 
+    void engineOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("postgresql");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("refusal");
+        const QString badName =
+            QStringLiteral("--pg-database 须以小写字母开头，只含小写字母、数字和下划线，最长 20 个字符：%1");
+        QTest::newRow("sqlite by default") << QStringList{"LmServer"} << false << QString() << "lmsys" << QString();
+        QTest::newRow("sqlite named") << QStringList{"LmServer", "--engine", "sqlite"} << false << QString() << "lmsys"
+                                      << QString();
+        QTest::newRow("postgresql on the local socket") << QStringList{"LmServer", "--engine", "postgresql"} << true
+                                                        << QString() << "lmsys" << QString();
+        QTest::newRow("postgresql elsewhere")
+            << QStringList{"LmServer", "--engine", "postgresql", "--pg", "host=db1 user=lm", "--pg-database", "books_2"}
+            << true << "host=db1 user=lm" << "books_2" << QString();
+        QTest::newRow("unknown engine") << QStringList{"LmServer", "--engine", "mysql"} << false << QString() << QString()
+                                        << QStringLiteral("--engine 只能是 sqlite 或 postgresql：mysql");
+        QTest::newRow("pg without postgresql") << QStringList{"LmServer", "--pg", "host=db1"} << false << QString()
+                                               << QString() << QStringLiteral("--pg 与 --pg-database 只用于 --engine postgresql");
+        for (const char *name : {"Books", "1books", "books-1", "a23456789012345678901", "lm\"x"}) {
+            QTest::newRow(name) << QStringList{"LmServer", "--engine", "postgresql", "--pg-database", name} << false
+                                << QString() << QString() << badName.arg(QString::fromUtf8(name));
+        }
+    }
+    void engineOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, postgresql);
+        QFETCH(QString, connection);
+        QFETCH(QString, database);
+        QFETCH(QString, refusal);
+        ServerOptions parsed;
+        QString error;
+        QCOMPARE(parseServerOptions(arguments, QString(), parsed, error), refusal.isEmpty());
+        QCOMPARE(error, refusal);
+        if (!refusal.isEmpty())
+            return;
+        QCOMPARE(parsed.engine == ServerOptions::Engine::Postgresql, postgresql);
+        QCOMPARE(parsed.postgresConnection, connection);
+        QCOMPARE(parsed.postgresDatabase, database);
+    }
+
     void registrationSwitchesEndAtOnce()
     {
         for (const char *sw : {"/regserver", "/UnRegServer", "-regserver"}) {

@@ -3,6 +3,7 @@
 #include "platform/remote/ServedSession.h"
 #include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
+#include "server/app/testing/TestBooks.h"
 #include "server/modules/ClientSession.h"
 #include "server/modules/ServerContext.h"
 
@@ -16,13 +17,14 @@ namespace lm::server::testing {
 using lm::testing::errorOf;
 
 // A fresh install root (template, directory with the demo account set "001") and the server
-// context on it.
+// context on it, its books on the engine under test.
 struct TestInstall
 {
     TestInstall()
     {
         lm::schema::createInstallRoot(dir.path());
-        context = std::make_unique<ServerContext>(dir.path());
+        books = std::make_unique<lm::testing::TestBooks>(dir.path());
+        context = std::make_unique<ServerContext>(dir.path(), ServerLimits{}, books->databases());
     }
     QString dataPath(const QString &relative = QString()) const
     {
@@ -30,6 +32,7 @@ struct TestInstall
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<lm::testing::TestBooks> books;
     std::unique_ptr<ServerContext> context;
 };
 

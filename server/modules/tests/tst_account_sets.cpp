@@ -153,7 +153,7 @@ void AccountSetsTest::initTestCase()
 SqlConnection &AccountSetsTest::directory()
 {
     if (!m_directory)
-        m_directory = openSqlite(m_install->dataPath(QStringLiteral("LmSys.mdb")));
+        m_directory = m_install->context->databases().openDirectory();
     return *m_directory;
 }
 
@@ -178,7 +178,7 @@ void AccountSetsTest::init()
 void AccountSetsTest::createCopiesTemplateAndRegisters()
 {
     m_session->accountSets().createAccountSet({QStringLiteral("002"), QStringLiteral("第二帐套"), QStringLiteral("某公司")});
-    QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("002/LmData.mdb"))));
+    QVERIFY(m_install->context->databases().accountSetExists(QStringLiteral("002")));
     const RowSet rows = directoryRows();
     QCOMPARE(rows.rows.size(), 2);
     QCOMPARE(value(rows, 1, QStringLiteral("CompanyCode")).toString(), QStringLiteral("BC50A50F-C431-43F1-8E11-23AAE640437E"));
@@ -231,7 +231,7 @@ void AccountSetsTest::createRefusesListedCodeAndEmptyName()
              QStringLiteral("帐套名称不能为空"));
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("001")), 1);
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("abc")), 1);
-    QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("003"))));
+    QVERIFY(!m_install->context->databases().accountSetExists(QStringLiteral("003")));
     QCOMPARE(fileDigest(m_install->dataPath(QStringLiteral("001/LmData.mdb"))), digest);
 }
 
@@ -239,6 +239,8 @@ void AccountSetsTest::createSetsStrayFolderAside()
 {
     // An account set whose row was lost: a new set of its code, in any case, starts from the
     // template, and the old books stay beside it under another name.
+    if (lm::testing::booksOnPostgres())
+        QSKIP("stray folders are SQLite account sets");
     auto owner = connectedSession(*m_install->context, QStringLiteral("old"));
     execute(*owner, QStringLiteral("insert into DQ (ID, MC) values (1, '保留')"));
     owner.reset();
@@ -285,17 +287,21 @@ void AccountSetsTest::codesMatchInAnyCase()
 
     m_session->accountSets().deleteAccountSet(QStringLiteral("big"));
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("big")), 0);
+    QVERIFY(!m_install->context->databases().accountSetExists(QStringLiteral("big")));
     QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 
     // Created again in another case: the template's empty books, nothing of the old ones.
     m_session->accountSets().createAccountSet({QStringLiteral("big"), QStringLiteral("新帐"), QString()});
     QVERIFY(fetch(*loggedInSession(*m_install->context, QStringLiteral("big")), QStringLiteral("pDq")).rows.isEmpty());
-    QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden),
-             QStringList{QStringLiteral("big")});
+    if (!lm::testing::booksOnPostgres())
+        QCOMPARE(QDir(m_install->dataPath()).entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("big")});
 }
 
 void AccountSetsTest::createWithoutTemplateLeavesNothing()
 {
+    if (lm::testing::booksOnPostgres())
+        QSKIP("the template of PostgreSQL account sets is a database of the cluster");
     QFile::remove(m_install->dataPath(QStringLiteral("LmData.mdb")));
     const QString error = errorOf([&] { m_session->accountSets().createAccountSet({QStringLiteral("004"), QStringLiteral("四"), QString()}); });
     QVERIFY2(error.startsWith(QStringLiteral("新建帐套出错！")), qPrintable(error));
@@ -317,7 +323,7 @@ void AccountSetsTest::deleteRefusedWhileInUse()
     auto user = m_install->context->newSession();
     user->data().call(Module::Datas, QStringLiteral("ConnectAct"), {QString(), QStringLiteral("001"), QString(), QString()});
     QCOMPARE(errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }), QStringLiteral("删除帐套出错，帐套正在使用！"));
-    QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("001/LmData.mdb"))));
+    QVERIFY(m_install->context->databases().accountSetExists(QStringLiteral("001")));
     QCOMPARE(listed(m_session->accountSets(), QStringLiteral("001")), 1);
 
     // Pointing the session elsewhere, or closing it, frees the account set.
@@ -329,6 +335,7 @@ void AccountSetsTest::deleteRefusedWhileInUse()
     second.reset();
 
     m_session->accountSets().deleteAccountSet(QStringLiteral("001"));
+    QVERIFY(!m_install->context->databases().accountSetExists(QStringLiteral("001")));
     QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("001"))));
     QCOMPARE(m_session->accountSets().listAccountSets().size(), 1);
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("LmData.mdb"))));
@@ -412,6 +419,8 @@ void AccountSetsTest::restoreRefusals()
 void AccountSetsTest::backupPiecesAsLargeAsAsked()
 {
     // A set over 8 MiB: a piece of 8 MiB is whole, and only the last one is shorter.
+    if (lm::testing::booksOnPostgres())
+        QSKIP("the set is made large by writing into its SQLite file");
     m_session->accountSets().createAccountSet({QStringLiteral("large"), QStringLiteral("大"), QString()});
     {
         auto db = openSqlite(m_install->dataPath(QStringLiteral("large/LmData.mdb")));

@@ -59,9 +59,10 @@ const QString kNotFound = QStringLiteral("记录未找到或已被其他用户�
 
 // Opens the account set's first connection as one on a read-only file is opened (the engine
 // falls back to reading): its writes fail as they do while a file's permission is taken away.
-class FirstOpenCannotWrite final : public Databases
+class FirstOpenCannotWrite final : public SqliteDatabases
 {
 public:
+    using SqliteDatabases::SqliteDatabases;
     std::unique_ptr<SqlConnection> open(const QString &path, const OpenOptions &options) const override
     {
         OpenOptions chosen = options;
@@ -200,19 +201,27 @@ void SessionTest::commandGuard()
 void SessionTest::logKeepsNewestEntriesWithinLimit()
 {
     StatementLog log;
-    QSignalSpy added(&log, &StatementLog::entryAdded);
-    log.addStatement(QString(StatementLog::MaxLength - 5, QLatin1Char('o')));   // plus CR LF CR LF
+    QSignalSpy waiting(&log, &StatementLog::changesWaiting);
+    const QString first(StatementLog::MaxLength - 5, QLatin1Char('o'));   // plus CR LF CR LF
+    log.addStatement(first);
     QCOMPARE(log.text().size(), 10239);
 
     log.addStatement(QStringLiteral("select 1"));
     QCOMPARE(log.text().size(), 10240);
     QVERIFY(log.text().startsWith(QStringLiteral("select 1\r\n\r\noooo")));
-    QCOMPARE(added.size(), 2);
-    QCOMPARE(added.last().first().toString(), QStringLiteral("select 1"));
+    // A burst is announced once; its entries are taken in the order they came.
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(log.takeWaiting(), (QStringList{first, QStringLiteral("select 1")}));
+    QCOMPARE(log.takeWaiting(), QStringList());
 
     log.clear();
+    QCOMPARE(waiting.size(), 2);
     log.addRefused(QStringLiteral("update x"));
+    QCOMPARE(waiting.size(), 2);
     QCOMPARE(log.text(), QStringLiteral("Not Execute: update x\r\n\r\n"));
+    QCOMPARE(log.takeWaiting(), QStringList{QStringLiteral("Not Execute: update x")});
+    log.addStatement(QStringLiteral("select 2"));
+    QCOMPARE(waiting.size(), 3);
 }
 
 void SessionTest::logShowsNoPasswords()
@@ -231,20 +240,19 @@ void SessionTest::logShowsNoPasswords()
 void SessionTest::logTextFollowsEveryEntry()
 {
     // The log as it is described: each entry in front of the text before it, cut after
-    // MaxLength units; the text that textChanged carries is text() at that moment.
+    // MaxLength units; whoever passes the entries on takes every one of them, in order, cut
+    // or cleared from the text or not.
     StatementLog log;
-    QStringList changedTexts;
-    connect(&log, &StatementLog::textChanged, &log, [&](const QString &text) { changedTexts << text; });
+    connect(&log, &StatementLog::changesWaiting, &log, [] {});
     QString expected;
-    QStringList expectedTexts;
+    QStringList entries;
     const auto add = [&](const QString &entry, bool refused) {
         if (refused)
             log.addRefused(entry);
         else
             log.addStatement(entry);
-        expected = ((refused ? QStringLiteral("Not Execute: ") : QString()) + entry + QStringLiteral("\r\n\r\n") + expected)
-                       .left(StatementLog::MaxLength);
-        expectedTexts << expected;
+        entries << (refused ? QStringLiteral("Not Execute: ") : QString()) + entry;
+        expected = (entries.last() + QStringLiteral("\r\n\r\n") + expected).left(StatementLog::MaxLength);
         QCOMPARE(log.text(), expected);
     };
     for (int i = 0; i < 400; ++i)
@@ -253,10 +261,9 @@ void SessionTest::logTextFollowsEveryEntry()
     add(QStringLiteral("select 1"), false);
     log.clear();
     expected.clear();
-    expectedTexts << QString();
     QCOMPARE(log.text(), QString());
     add(QStringLiteral("update x"), true);
-    QCOMPARE(changedTexts, expectedTexts);
+    QCOMPARE(log.takeWaiting(), entries);
 }
 
 void SessionTest::fetchMarksColumnsOfOtherTablesReadOnly()
@@ -504,7 +511,7 @@ void SessionTest::appUserLocatesByIdAndChangedColumns()
     const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pAppUser"), columns, {change}));
     QCOMPARE(result.refused.size(), refused ? 1 : 0);
     // Read as the server: a client reads no password.
-    const RowSet row = openSqlite(m_install->dataPath(QStringLiteral("t1/LmData.mdb")))
+    const RowSet row = m_install->context->databases().openAccountSet(QStringLiteral("t1"))
                            ->query(QStringLiteral("select uName, uPassword from AppUser where ID = 7"));
     QCOMPARE(row.rows[0][0].toString(), refused ? QStringLiteral("别人") : QStringLiteral("新名"));
     // The password the other client set survives: only the changed column is written.
@@ -570,8 +577,10 @@ void SessionTest::getAccounts()
 
     TestInstall empty;
     auto session = empty.context->newSession();
-    openSqlite(empty.dataPath(QStringLiteral("LmSys.mdb")))->execute(QStringLiteral("delete from Act_LMSys"));
+    empty.context->databases().openDirectory()->execute(QStringLiteral("delete from Act_LMSys"));
     QCOMPARE(session->data().call(Module::Datas, QStringLiteral("GetAccounts"), {}).toInt(), -1);
+    if (lm::testing::booksOnPostgres())
+        return; // the directory below is a file of the install root
 
     QFile::remove(empty.dataPath(QStringLiteral("LmSys.mdb")));
     auto unreadable = empty.context->newSession();
@@ -781,9 +790,11 @@ void SessionTest::batchIsAllOrNothing()
 
 void SessionTest::writeAfterAFileFailureReopens()
 {
+    if (lm::testing::booksOnPostgres())
+        QSKIP("a fault of the account set's file");
     QTemporaryDir root;
     lm::schema::createInstallRoot(root.path());
-    ServerContext context(root.path(), {}, std::make_unique<FirstOpenCannotWrite>());
+    ServerContext context(root.path(), {}, std::make_unique<FirstOpenCannotWrite>(root.path()));
     const auto session = loggedInSession(context, QStringLiteral("001"));
     const QString insert = QStringLiteral("insert into DQ (ID, MC) values (%1, '华北')");
     const QString error = errorOf([&] { execute(*session, insert.arg(801)); });

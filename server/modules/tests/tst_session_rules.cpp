@@ -113,7 +113,7 @@ void SessionRulesTest::initTestCase()
     ServerLimits limits;
     limits.loginDelayStepMs = 0;
     limits.statementTimeoutMs = 300;
-    m_quick = std::make_unique<ServerContext>(m_install->dir.path(), limits);
+    m_quick = std::make_unique<ServerContext>(m_install->dir.path(), limits, m_install->books->databases());
 }
 
 std::unique_ptr<ClientSession> SessionRulesTest::session(const QString &stage)
