@@ -71,7 +71,7 @@ void ignoreNotice(void *, const char *)
 } // namespace
 
 PostgresConnection::PostgresConnection(const PostgresTarget &target, const OpenOptions &options)
-    : m_target(target), m_tables(nullptr)
+    : m_target(target), m_tables(nullptr), m_readOnly(options.readOnly)
 {
     const QByteArray connection = target.connection.toUtf8();
     const QByteArray database = target.database.toUtf8();
@@ -522,11 +522,25 @@ qint64 PostgresConnection::lastInsertId()
     return failed ? 0 : id;
 }
 
+// The key of the advisory lock writers take (advisory locks belong to one database).
+constexpr qint64 WriterLockKey = 0x4c4d5752;   // "LMWR"
+
 void PostgresConnection::begin()
 {
     if (m_cursorsInOwnTransaction > 0)
         throw SqlError(QStringLiteral("还有未读完的查询，不能开始事务"));
     command("BEGIN ISOLATION LEVEL READ COMMITTED");
+    if (m_readOnly)
+        return;
+    // The writers of one database take turns, from their first statement to their end, on every
+    // server using the cluster: what a transaction reads before it writes (a counter, a check
+    // that nothing is audited) is still so when it commits. The wait is bounded by lock_timeout.
+    try {
+        command("SELECT pg_advisory_xact_lock(" + QByteArray::number(WriterLockKey) + ")");
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void PostgresConnection::commit()

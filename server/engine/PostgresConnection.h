@@ -115,6 +115,7 @@ private:
     int m_modeTimeoutMs = 0;
     int m_timeoutMs = 0;
     int m_cursorsInOwnTransaction = 0;
+    bool m_readOnly = false;
     quint64 m_transactions = 0;   // moves on when a transaction ends
 };
 
