@@ -117,6 +117,11 @@ QList<Figures> measure(const BenchEngine &engine, const LedgerShape &shape, int 
     QElapsedTimer generation;
     generation.start();
     const int vouchers = generateLedger(*bare, shape);
+    // PostgreSQL plans by the statistics that autovacuum gathers a minute or so after a bulk
+    // load; until then the reports' joins can take a plan thousands of times slower. The
+    // reports are measured on the books as they then stand.
+    if (books.onPostgres())
+        bare->execute(QStringLiteral("analyze"));
     out << QStringLiteral("%1 ledger: %2 voucher lines in %3 vouchers over %4 years, seed %5, generated in %6 s\n")
                .arg(engine.name()).arg(shape.lines).arg(vouchers).arg(shape.years).arg(shape.seed)
                .arg(generation.elapsed() / 1000.0, 0, 'f', 1);

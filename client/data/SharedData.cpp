@@ -125,6 +125,9 @@ QString scriptValue(const Field &field, bool first)
         return SqlText::quote(field.displayText().trimmed());
     case FieldType::Blob:
         return first ? QStringLiteral("Null") : QStringLiteral("null");
+    case FieldType::Boolean:
+        // 1/0 as the books store a boolean, so the script runs back on either engine.
+        return SqlText::boolLiteral(field.asBoolean());
     default:
         return field.displayText();
     }

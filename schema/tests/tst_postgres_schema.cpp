@@ -258,13 +258,15 @@ void PostgresSchemaTest::clientWritesUsersButNeverReadsPasswords()
         QCOMPARE(m_postgres->execute(QStringLiteral("INSERT INTO AppUser (ID, uCode, uPassword) VALUES (2, 'A', 'pw')")), 1);
         QCOMPARE(m_postgres->execute(QStringLiteral("UPDATE AppUser SET uName = 'x' WHERE ID = 2")), 1);
         QCOMPARE(m_postgres->execute(QStringLiteral("UPDATE AppUser SET uPassword = 'new', uCode = 'B' WHERE uCode = 'a'")), 1);
-        QCOMPARE(m_postgres->execute(QStringLiteral("UPDATE AppUser SET uName = 'y' WHERE uPassword = 'new'")), 0);
+        // The client reads the password as NULL: a write that reads it would act on that NULL.
+        QVERIFY(errorOf([&] { m_postgres->execute(QStringLiteral("UPDATE AppUser SET uName = 'y' WHERE uPassword = 'new'")); })
+                    .startsWith(QStringLiteral("不允许在写入数据的语句中读取字段：uPassword")));
         QCOMPARE(m_postgres->execute(QStringLiteral("INSERT INTO AppUser (ID, uCode, uPassword) VALUES (3, 'C', 'gone')")), 1);
         QCOMPARE(m_postgres->execute(QStringLiteral("DELETE FROM AppUser WHERE ID = 3")), 1);
         QCOMPARE(m_postgres->execute(QStringLiteral("DELETE FROM AppUser WHERE ID = 3")), 0);
-        const RowSet written = m_postgres->query(
-            QStringLiteral("UPDATE AppUser SET uPassword = 'newer' WHERE ID = 2 RETURNING uName, uPassword"));
-        QCOMPARE(written.rows.value(0), (Row{QStringLiteral("x"), QVariant()}));
+        const RowSet written = m_postgres->query(QStringLiteral("UPDATE AppUser SET uPassword = 'newer' WHERE ID = 2 RETURNING *"));
+        QCOMPARE(written.rows.value(0).value(written.columnIndex(QStringLiteral("uName"))), QVariant(QStringLiteral("x")));
+        QCOMPARE(written.rows.value(0).value(written.columnIndex(QStringLiteral("uPassword"))), QVariant());
     }
     QCOMPARE(m_postgres->query(QStringLiteral("SELECT uCode, uName FROM AppUser WHERE ID = 2")).rows.value(0),
              (Row{QStringLiteral("B"), QStringLiteral("x")}));
@@ -395,11 +397,12 @@ void PostgresSchemaTest::pinyinOrder()
     for (SqlConnection *db : engines) {
         Transaction transaction(*db);
         db->execute(QStringLiteral("INSERT INTO DQ (ID, MC) VALUES (1, '张三'), (2, '李四'), (3, '王五'), (4, '赵六'), "
-                                   "(5, '陈七'), (6, '安八')"));
+                                   "(5, '陈七'), (6, '安八'), (7, 'bob'), (8, 'Alice'), (9, '10号')"));
         QStringList names;
         for (const Row &row : db->query(QStringLiteral("SELECT MC FROM DQ ORDER BY MC COLLATE PINYIN")).rows)
             names.append(row.value(0).toString());
-        QCOMPARE(names.join(QLatin1Char(' ')), QStringLiteral("安八 陈七 李四 王五 张三 赵六"));
+        // Digits, then Latin letters without regard to case, then Chinese by pinyin.
+        QCOMPARE(names.join(QLatin1Char(' ')), QStringLiteral("10号 Alice bob 安八 陈七 李四 王五 张三 赵六"));
     }
     if (m_cluster.isEmpty())
         QSKIP("LM_TEST_PG is not set");

@@ -1,5 +1,7 @@
 #include "server/engine/PostgresSandbox.h"
 
+#include "server/engine/SqlEngine.h"
+
 namespace lm {
 
 namespace {
@@ -19,6 +21,26 @@ QString refused(const QString &what)
     return QStringLiteral("不允许执行的语句：%1").arg(what);
 }
 
+// Clients read AppUser.uPassword as NULL (hiddenFromClients). A write that reads it (checks it
+// in a condition, copies it) would act on that NULL, not on the stored password, as if none
+// were set; such a write is refused. Assigning it is fine: passwords are written by clients.
+QString hiddenColumnRead(const PostgresStatementText &statement)
+{
+    if (!statement.writes)
+        return {};
+    const QString table = QStringLiteral("AppUser");
+    QStringList assigned = statement.assignedColumns;
+    for (const QString &name : statement.names) {
+        if (!hiddenFromClients(table, name))
+            continue;
+        const qsizetype at = assigned.indexOf(name);
+        if (at < 0)
+            return QStringLiteral("不允许在写入数据的语句中读取字段：uPassword");
+        assigned.removeAt(at);
+    }
+    return {};
+}
+
 } // namespace
 
 QString refusedClientStatement(const PostgresStatementText &statement)
@@ -28,6 +50,9 @@ QString refusedClientStatement(const PostgresStatementText &statement)
         allowed = allowed || statement.firstWord == QLatin1String(word);
     if (!allowed)
         return refused(statement.opening);
+    const QString hiddenRead = hiddenColumnRead(statement);
+    if (!hiddenRead.isEmpty())
+        return hiddenRead;
     for (const QString &name : statement.names) {
         const QString lower = name.toLower();
         // Escapes could spell any of the names below.

@@ -11,8 +11,9 @@ namespace lm {
 // A client runs one SELECT, INSERT, UPDATE, DELETE, WITH or VALUES statement, naming none of
 // the functions that reach past its rows: settings, the server's own functions and views
 // (pg_*), large objects (lo_*), the functions that run a query given as text, and temporary
-// tables. What it may
-// read and write is then up to the privileges of the client role it runs as.
+// tables; a statement that writes reads no AppUser.uPassword, which clients see as NULL
+// ("不允许在写入数据的语句中读取字段：uPassword"). What it may read and write is then up to
+// the privileges of the client role it runs as.
 QString refusedClientStatement(const PostgresStatementText &statement);
 
 // The commands that make a session run statements for a client: as role (which owns

@@ -11,7 +11,9 @@ namespace {
 // of the checks, and the functions of the portable SQL that PostgreSQL lacks (round() of a
 // double: amounts are double precision).
 const char kSetup[] = R"SQL(CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
-CREATE COLLATION public.pinyin (provider = icu, locale = 'zh-u-co-pinyin');
+-- Chinese by pinyin after digits and Latin letters (kr-zzzz: the root order of scripts, as in
+-- GBK; ICU's zh order puts Han first), letter case only as a tie-break (ks-level2).
+CREATE COLLATION public.pinyin (provider = icu, locale = 'zh-u-co-pinyin-kr-zzzz-ks-level2');
 
 -- A valid calendar date written 'yyyy-mm-dd'.
 CREATE FUNCTION public.lm_is_date(value text) RETURNS boolean

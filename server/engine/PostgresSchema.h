@@ -22,10 +22,11 @@
 //   1, a midnight date-time stored as the date, a NULL stored as the default) one BEFORE
 //   INSERT OR UPDATE trigger per table does; it also numbers a row inserted with a NULL
 //   autonumber key. The checks run after it, on the normalised value.
-// Every database also gets: the extension citext, the collation pinyin (ICU 'zh-u-co-pinyin')
-// for COLLATE PINYIN, the functions the portable SQL needs that PostgreSQL lacks (kept in
-// PostgresSchema.cpp, one place for all of them), and the client sandbox:
-// schema lm_client with a view of each table holding a column clients must not read
+// Every database also gets: the extension citext, the collation pinyin (ICU
+// 'zh-u-co-pinyin-kr-zzzz-ks-level2': digits and Latin letters, then Chinese by pinyin, case
+// only as a tie-break) for COLLATE PINYIN, the functions the portable SQL needs that
+// PostgreSQL lacks (kept in PostgresSchema.cpp, one place for all of them), and the client
+// sandbox: schema lm_client with a view of each table holding a column clients must not read
 // (hiddenFromClients: AppUser.uPassword), which shows it as NULL and passes writes through to
 // the table, and the grants of clientRole (usage of public and lm_client, reading and writing
 // every table except the hidden column, using the sequences; nothing else).

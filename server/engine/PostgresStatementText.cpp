@@ -264,6 +264,51 @@ QString unquoted(QStringView spelled)
     return name.replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
+// Follows the clauses that write columns, given the next token (lower: a word or a single
+// character, folded) and what was written before it; result.names already holds the token
+// when it is a name.
+void noteWrittenColumns(PostgresStatementText &result, const QList<Written> &written, TokenKind kind,
+                        const QString &lower, int &depth, int &setDepth, int &columnListDepth)
+{
+    const auto writtenAt = [&](qsizetype fromEnd) {
+        return fromEnd < written.size() ? written[written.size() - 1 - fromEnd].lower : QString();
+    };
+    const auto isNameAt = [&](qsizetype fromEnd) {
+        return fromEnd < written.size()
+            && (written[written.size() - 1 - fromEnd].kind == TokenKind::Word
+                || written[written.size() - 1 - fromEnd].kind == TokenKind::QuotedName);
+    };
+    const bool isName = kind == TokenKind::Word || kind == TokenKind::QuotedName;
+    if (lower == QLatin1String("(")) {
+        // INSERT INTO t (a, b) or INSERT INTO s.t (a, b): the names of the list are written.
+        if (isNameAt(0)
+            && (writtenAt(1) == QLatin1String("into")
+                || (writtenAt(1) == QLatin1String(".") && writtenAt(3) == QLatin1String("into"))))
+            columnListDepth = depth + 1;
+        ++depth;
+    } else if (lower == QLatin1String(")")) {
+        --depth;
+        if (depth < setDepth)
+            setDepth = -1;
+        if (depth < columnListDepth)
+            columnListDepth = -1;
+    } else if (isOneOf(lower, {"insert", "update", "delete"})) {
+        // A statement's own first word, or one of a WITH: "AS (UPDATE", ") DELETE". FOR UPDATE
+        // locks rows a SELECT reads.
+        result.writes = result.writes || written.isEmpty() || writtenAt(0) == QLatin1String("(")
+            || writtenAt(0) == QLatin1String(")");
+    } else if (lower == QLatin1String("set")) {
+        setDepth = depth;
+    } else if (depth == setDepth && isOneOf(lower, {"from", "where", "returning"})) {
+        setDepth = -1;
+    } else if (lower == QLatin1String("=") && depth == setDepth && isNameAt(0)
+               && (writtenAt(1) == QLatin1String("set") || writtenAt(1) == QLatin1String(","))) {
+        result.assignedColumns.append(result.names.last());
+    } else if (isName && depth == columnListDepth) {
+        result.assignedColumns.append(result.names.last());
+    }
+}
+
 } // namespace
 
 PostgresStatementText postgresStatementText(const QString &sql)
@@ -276,6 +321,11 @@ PostgresStatementText postgresStatementText(const QString &sql)
     int largest = 0;
     qsizetype copied = 0;
     bool ended = false;
+    // Parentheses open; the depth of the SET clause being read and of the INSERT column list
+    // being read (-1: none).
+    int depth = 0;
+    int setDepth = -1;
+    int columnListDepth = -1;
 
     Lexer lexer(sql);
     Token token;
@@ -376,6 +426,7 @@ PostgresStatementText postgresStatementText(const QString &sql)
         } else if (token.kind == TokenKind::Other) {
             lower = spelled.toString();
         }
+        noteWrittenColumns(result, written, token.kind, lower, depth, setDepth, columnListDepth);
         const qsizetype start = out.size();
         out += spelled;
         written.append({token.kind, start, out.size(), lower});

@@ -30,6 +30,11 @@ struct PostgresStatementText
     // Each word folded to lower case, with its first spelling in the statement: PostgreSQL
     // names result columns in lower case, the statement says how they are meant ("aGYSBH").
     QHash<QString, QString> spellings;
+    // Whether the statement writes: an INSERT, UPDATE or DELETE, on its own or in a WITH.
+    bool writes = false;
+    // The names it writes as columns, as its names list has them: those of an INSERT's column
+    // list and those a SET clause assigns ("SET a = ..."). Every other use of a name reads it.
+    QStringList assignedColumns;
     bool empty = true;            // only blanks, comments and ';'
     bool severalStatements = false;
 };

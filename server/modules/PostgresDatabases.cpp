@@ -173,6 +173,9 @@ std::unique_ptr<StoreChange> PostgresDatabases::restoreAccountSet(const QString 
                       {postgresIdentifier(table), column});
     }
     transaction.commit();
+    // The planner's statistics of the copied rows: without them the first reports on a large
+    // set take plans that run for minutes, until autovacuum gets round to the new tables.
+    target->execute(QStringLiteral("analyze"));
     return created;
 }
 
@@ -203,9 +206,11 @@ std::unique_ptr<StoreChange> PostgresDatabases::removeAccountSet(const QString &
 // REPEATABLE READ transaction: one consistent snapshot of the whole set.
 void PostgresDatabases::backupAccountSet(const QString &code, const QString &file) const
 {
-    const std::unique_ptr<SqlConnection> source = openAccountSet(code);
+    // Read-only: its transaction takes no writers' turn, so the isolation level is its first
+    // statement.
     OpenOptions readOnly;
     readOnly.readOnly = true;
+    const std::unique_ptr<SqlConnection> source = openAccountSet(code, readOnly);
     open(m_paths.templateDatabase(), readOnly)->backupTo(file);
     const std::unique_ptr<SqlConnection> target = open(file);
     Transaction reading(*source);

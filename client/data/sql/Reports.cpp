@@ -132,10 +132,13 @@ const Statement<QDate, QDate, int> cashLedger{
 const Statement<QDate, QDate, int> cashJournal{
     {.name = "现金银行明细帐", .provider = "pQryPub"},
     [](const QDate &from, const QDate &to, int auditLevels) {
+        // The account name sorts by its lower-case form, made once per row: it compares without
+        // regard to case anyway, and PostgreSQL would otherwise lower-case both names in each
+        // comparison of the sort.
         return QStringLiteral(" select M.LX, M.ZHID, M.RQ, M.ID, M.DJBH as DH, M.JEA, M.JEB, K.MC as ZHMC, "
                               "S.MC as SFKFSMC from (%1) M left join ZH K on M.ZHID = K.ID "
                               "left join SFKFS S on M.SFKFSID = S.ID "
-                              "order by K.MC COLLATE PINYIN, M.RQ, M.LX COLLATE PINYIN")
+                              "order by lower(K.MC) COLLATE PINYIN, M.RQ, M.LX COLLATE PINYIN")
             .arg(moneyMovements(0, from, to, auditLevels));
     },
     {{SampleFrom, SampleTo, 1}}};

@@ -30,7 +30,7 @@ QString holds(const QString &group, const QString &alias)
 
 const Statement<> userGroupNames{
     {.name = "用户：组别列表"},
-    [] { return QStringLiteral("select gName from AppUserGroup"); }};
+    [] { return QStringLiteral("select gName from AppUserGroup order by gName"); }};
 
 const Statement<qint64> groupOfUser{
     {.name = "用户：操作员的组别"},

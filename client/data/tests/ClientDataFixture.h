@@ -3,6 +3,7 @@
 #include "client/data/ClientConnection.h"
 #include "client/data/TData.h"
 #include "platform/testing/ErrorText.h"
+#include "platform/testing/RowText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
 #include "server/app/testing/TestBooks.h"
@@ -113,11 +114,18 @@ public:
     // The first value of a select, straight from the server.
     QVariant value(const QString &sql)
     {
+        const RowSet all = rows(sql);
+        return all.rows.isEmpty() ? QVariant() : all.rows.first().value(0);
+    }
+
+    // Every row of a select, straight from the server (lm::testing::rowsText makes one text
+    // of them for a check).
+    RowSet rows(const QString &sql)
+    {
         remote::FetchRequest request;
         request.provider = QStringLiteral("pTmp");
         request.commandText = sql;
-        const RowSet rows = remote::fetchAll(connection.session().data(), request);
-        return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
+        return remote::fetchAll(connection.session().data(), request);
     }
 
     SteppingService *stepping = nullptr;

@@ -666,9 +666,9 @@ void DataModuleTest::tableToSqlScript()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("delete from AppSelect"));
     QCOMPARE(lines.at(1), QStringLiteral("insert into AppSelect(DATASET,FIELDNAME,AUTOUPDATE,DATASELECT,DefaultRow) "
-                                         "Values('abc','O''Brien',True,'a b',3) \r\n"));
+                                         "Values('abc','O''Brien',1,'a b',3) \r\n"));
     QCOMPARE(lines.at(2), QStringLiteral("insert into AppSelect(DATASET,FIELDNAME,AUTOUPDATE,DATASELECT,DefaultRow) "
-                                         "Values('Kh','MC',False,Null,Null) \r\n"));
+                                         "Values('Kh','MC',0,Null,Null) \r\n"));
     QVERIFY(data.Tmp().isActive());
 
     // The script puts the table back as it was.

@@ -84,8 +84,13 @@ void ShellFixture::exec(const QString &sql, const QString &accountNo)
 
 QVariant ShellFixture::scalar(const QString &sql, const QString &accountNo)
 {
-    const RowSet rows = remote::fetchAll(admin(accountNo), {remote::Module::Datas, QStringLiteral("pTmp"), sql});
-    return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
+    const RowSet all = rows(sql, accountNo);
+    return all.rows.isEmpty() ? QVariant() : all.rows.first().value(0);
+}
+
+RowSet ShellFixture::rows(const QString &sql, const QString &accountNo)
+{
+    return remote::fetchAll(admin(accountNo), {remote::Module::Datas, QStringLiteral("pTmp"), sql});
 }
 
 void ShellFixture::markFirstRunDone()

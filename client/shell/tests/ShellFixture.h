@@ -4,6 +4,7 @@
 #include "client/data/ClientPaths.h"
 #include "client/data/TData.h"
 #include "platform/testing/FakeDesktop.h"
+#include "platform/testing/RowText.h"
 #include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedMessages.h"
 #include "server/modules/ClientSession.h"
@@ -39,6 +40,8 @@ public:
     lm::remote::DataService &admin(const QString &accountNo = QStringLiteral("001"));
     void exec(const QString &sql, const QString &accountNo = QStringLiteral("001"));
     QVariant scalar(const QString &sql, const QString &accountNo = QStringLiteral("001"));
+    // Every row of a select (lm::testing::rowsText makes one text of them for a check).
+    lm::RowSet rows(const QString &sql, const QString &accountNo = QStringLiteral("001"));
 
     // The client's state after its first start: the System folder exists, demo.txt is gone.
     void markFirstRunDone();

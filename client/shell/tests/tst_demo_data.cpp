@@ -141,13 +141,11 @@ void DemoDataTest::bankDetailOpensPaymentAndReceipt()
 
 QString DemoDataTest::ledgerRows(const QString &number)
 {
-    return m_fixture
-        ->scalar(QStringLiteral("select group_concat(Row, ';') from (select RQ || '|' || BillType || '|' || Flag || '|' "
-                                "|| DJBH || '|' || HPID || '|' || HH || '|' || SL || '|' || DJ || '|' || JE || '|' || "
-                                "coalesce(CustVendID, '') || '|' || coalesce(Employee, '') || '|' || CKID || '|' || "
-                                "coalesce(F1, '') as Row from Inv_Itemlist where DJBH = %1 order by HH)")
-                     .arg(SqlText::quote(number)))
-        .toString();
+    return lm::testing::rowsText(m_fixture->rows(QStringLiteral("select RQ, BillType, Flag, DJBH, HPID, HH, SL, DJ, JE, "
+                                                                "CustVendID, Employee, CKID, F1 from Inv_Itemlist "
+                                                                "where DJBH = %1 order by HH")
+                                                     .arg(SqlText::quote(number))),
+                                 QStringLiteral("|"), QStringLiteral(";"), QString());
 }
 
 void DemoDataTest::ledgerRowsAreWhatAnAuditPosts_data()

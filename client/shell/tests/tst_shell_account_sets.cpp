@@ -178,7 +178,7 @@ private slots:
         createWith(f, manager.dialog, QStringLiteral("002"), QStringLiteral("新公司"), QStringLiteral("新公司有限公司"));
         QCOMPARE(listed(&manager.dialog), (QStringList{QStringLiteral("001|演示帐套"), QStringLiteral("002|新公司")}));
         QCOMPARE(manager.dialog.currentCode(), QStringLiteral("002"));
-        QVERIFY(QFile::exists(f.root() + QStringLiteral("/Server/data/002/LmData.mdb")));
+        QVERIFY(f.server().databases().accountSetExists(QStringLiteral("002")));
         QVERIFY(f.messages.shown().isEmpty());
     }
 
@@ -270,11 +270,13 @@ private slots:
         });
         command(&manager.dialog, "actNew")->trigger();
         QCOMPARE(directory(f), QStringList{QStringLiteral("001|演示帐套")});
-        QVERIFY(!QDir(f.root() + QStringLiteral("/Server/data/009")).exists());
+        QVERIFY(!f.server().databases().accountSetExists(QStringLiteral("009")));
     }
 
     void createOverAnUnlistedFolderKeepsItsDatabase()
     {
+        if (lm::testing::booksOnPostgres())
+            QSKIP("unlisted folders are SQLite account sets");
         ShellFixture f;
         const QString folder = f.root() + QStringLiteral("/Server/data/003");
         QDir().mkpath(folder);
@@ -295,7 +297,7 @@ private slots:
         command(&manager.dialog, "actDelete")->trigger();
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("删除帐套出错，帐套正在使用！")});
         QCOMPARE(f.messages.last().title, QStringLiteral("错误"));
-        QVERIFY(QFile::exists(f.root() + QStringLiteral("/Server/data/001/LmData.mdb")));
+        QVERIFY(f.server().databases().accountSetExists(QStringLiteral("001")));
         QCOMPARE(directory(f), QStringList{QStringLiteral("001|演示帐套")});
     }
 
@@ -315,7 +317,7 @@ private slots:
         command(&manager.dialog, "actDelete")->trigger();
         QCOMPARE(directory(f), QStringList{QStringLiteral("001|演示帐套")});
         QCOMPARE(listed(&manager.dialog), QStringList{QStringLiteral("001|演示帐套")});
-        QVERIFY(!QDir(f.root() + QStringLiteral("/Server/data/002")).exists());
+        QVERIFY(!f.server().databases().accountSetExists(QStringLiteral("002")));
     }
 
     void deletingASetOpenElsewhereIsRefused()
@@ -396,7 +398,7 @@ private slots:
         QVERIFY(driver.failures().isEmpty());
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("真的要删除<乙>帐套吗？")});
         QCOMPARE(directory(f).size(), 2);
-        QVERIFY(QDir(f.root() + QStringLiteral("/Server/data/002")).exists());
+        QVERIFY(f.server().databases().accountSetExists(QStringLiteral("002")));
     }
 
     // A backup holds every password of the set: with an administrator password set, the
@@ -438,7 +440,7 @@ private slots:
         QVERIFY(driver.failures().isEmpty());
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("帐套名称不能为空")});
         QCOMPARE(directory(f), QStringList{QStringLiteral("001|改名了")});
-        QVERIFY(QFile::exists(f.root() + QStringLiteral("/Server/data/001/LmData.mdb")));
+        QVERIFY(f.server().databases().accountSetExists(QStringLiteral("001")));
     }
 
     void backupProposesTheNameInTheBackupFolder()
@@ -522,7 +524,7 @@ private slots:
             QVERIFY(set.company.isEmpty());
         }
         QVERIFY(seen);
-        QVERIFY(QFile::exists(f.root() + QStringLiteral("/Server/data/O'Neil/LmData.mdb")));
+        QVERIFY(f.server().databases().accountSetExists(QStringLiteral("O'Neil")));
     }
 
     void restoreRefusesAnExistingCode()
@@ -610,6 +612,8 @@ private slots:
 
     void createWithoutTemplateRegistersNothing()
     {
+        if (lm::testing::booksOnPostgres())
+            QSKIP("the template of PostgreSQL account sets is a database of the cluster");
         ShellFixture f;
         QVERIFY(QFile::remove(f.root() + QStringLiteral("/Server/data/LmData.mdb")));
         Manager manager(f);

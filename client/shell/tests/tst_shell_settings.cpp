@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "client/data/tests/RefusingTrigger.h"
 
 #include "client/data/TData.h"
 #include "client/shell/TSystemSetFrm.h"
@@ -11,7 +12,6 @@
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/WindowRegistry.h"
-#include "server/engine/SqlEngine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace lm;
@@ -378,15 +379,14 @@ void ShellSettingsTest::unchangedLevelsNeverTouchTheItems()
 // fields and the old items stay; the server's reason is shown and the window stays open.
 void ShellSettingsTest::failedItemWriteSavesNothing()
 {
-    const std::unique_ptr<SqlConnection> db =
-        openSqlite(m_fixture->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
-    db->execute(QStringLiteral("create trigger RefuseLevelThree before insert on Sys_FuncItem "
-                               "when NEW.FuncItemNo = 'Auditing3' begin select raise(abort, '不许第三层'); end"));
+    auto fault = std::make_optional<lm::testing::RefusingTrigger>(
+        m_fixture->server().databases(), QStringLiteral("001"), QStringLiteral("Sys_FuncItem"), QStringLiteral("insert"),
+        QStringLiteral("不许第三层"), QStringLiteral("NEW.FuncItemNo = 'Auditing3'"));
     const auto window = open();
     typeInto(window->RzDBEdit_ID, QStringLiteral("不会保存"));
     choose(child<widgets::DbComboBox>(window.get(), "cbAuditNum"), QStringLiteral("3"));
     window->btnOk_New->click();
-    db->execute(QStringLiteral("drop trigger RefuseLevelThree"));
+    fault.reset();
 
     QCOMPARE(m_fixture->messages.shown().size(), 1);
     QVERIFY2(m_fixture->messages.last().text.contains(QStringLiteral("不许第三层")), qPrintable(m_fixture->messages.last().text));

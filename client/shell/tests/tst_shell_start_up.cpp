@@ -390,7 +390,7 @@ private slots:
     void demoDataSkipsAnAccountSetInUse()
     {
         ShellFixture f;
-        f.exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (7, '自己的现金', FALSE, 0, 0)"));
+        f.exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (7, '自己的现金', 0, 0, 0)"));
         client::appContext().AccountNo = QStringLiteral("001");
         LoginDialog login(f);
         login.tryLogin(QStringLiteral("SYS"), QString());

@@ -1,6 +1,7 @@
 #include "server/app/testing/ServerProcess.h"
 
 #include "schema/SchemaBuilder.h"
+#include "server/modules/Databases.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -48,6 +49,14 @@ ServerProcess::ServerProcess(const QString &root, const QString &runtimeDir)
     } else {
         m_runtimeDir = runtimeDir;
     }
+}
+
+std::unique_ptr<SqlConnection> ServerProcess::openAccountSet(const QString &code) const
+{
+    std::unique_ptr<server::Databases> databases = m_books->databases();
+    if (!databases)
+        databases = std::make_unique<server::SqliteDatabases>(m_root);
+    return databases->openAccountSet(code);
 }
 
 ServerProcess::~ServerProcess()

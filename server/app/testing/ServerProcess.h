@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "server/app/testing/TestBooks.h"
+#include "server/engine/SqlEngine.h"
 
 namespace lm::testing {
 
@@ -39,6 +40,10 @@ public:
     // Everything the server wrote to standard output so far (the statement log).
     QString output() const;
     QString errorString() const { return m_error; }
+
+    // The database of account set code on the engine under test, for a test to seed and check
+    // what the server keeps.
+    std::unique_ptr<SqlConnection> openAccountSet(const QString &code) const;
 
     static QString buildProgram(const QString &name);  // <build>/bin/<name>
     QProcessEnvironment environment() const;

@@ -80,6 +80,8 @@ private slots:
 
     void backupOfADamagedSetIsRefused()
     {
+        if (booksOnPostgres())
+            QSKIP("the damage is done to an SQLite file");
         createSet(QStringLiteral("dmg"));
         damageTable(dataPath(QStringLiteral("dmg/LmData.mdb")), QStringLiteral("ZH"));
         const QTemporaryDir out;
@@ -101,6 +103,8 @@ private slots:
     }
     void createFromABadTemplateIsRefused()
     {
+        if (booksOnPostgres())
+            QSKIP("PostgreSQL account sets are made from a template database");
         QFETCH(QString, damage);
         QFETCH(QString, cause);
         const QString templateFile = dataPath(QStringLiteral("LmData.mdb"));
@@ -134,6 +138,8 @@ private slots:
     }
     void writesIntoALostFileAreRefused()
     {
+        if (booksOnPostgres())
+            QSKIP("the loss is of an SQLite file");
         QFETCH(QString, loss);
         QFETCH(QString, message);
         QFETCH(QString, then);
@@ -160,6 +166,8 @@ private slots:
 
     void zeroByteDatabaseIsNoAccountSet()
     {
+        if (booksOnPostgres())
+            QSKIP("the damage is done to an SQLite file");
         createSet(QStringLiteral("zero"));
         QVERIFY(QFile::resize(dataPath(QStringLiteral("zero/LmData.mdb")), 0));
         const auto client = connectedClient(port());
@@ -170,6 +178,8 @@ private slots:
 
     void writeWorksOnceThePermissionIsBack()
     {
+        if (booksOnPostgres())
+            QSKIP("the permission is of an SQLite file");
         if (geteuid() == 0)
             QSKIP("runs as root, whom file permissions do not stop; the reopening after a failed write is "
                   "tested in tst_session (writeAfterAFileFailureReopens)");

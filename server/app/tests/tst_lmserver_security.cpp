@@ -184,10 +184,14 @@ private slots:
     {
         const auto client = connectedClient(port());
         client->createAccountSet({QStringLiteral("BIG"), QStringLiteral("大写"), QString()});
+        // SQLite account sets are folders of the data folder.
+        const bool folders = !booksOnPostgres();
         const QDir data(m_server->root() + QStringLiteral("/Server/data"));
-        QVERIFY(data.exists(QStringLiteral("BIG")));
+        if (folders)
+            QVERIFY(data.exists(QStringLiteral("BIG")));
         client->deleteAccountSet(QStringLiteral("big"));
-        QCOMPARE(data.entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+        if (folders)
+            QCOMPARE(data.entryList({QStringLiteral("*ig*")}, QDir::AllEntries | QDir::Hidden), QStringList());
         for (const AccountSetInfo &set : client->listAccountSets())
             QVERIFY(set.code.compare(QStringLiteral("big"), Qt::CaseInsensitive) != 0);
     }

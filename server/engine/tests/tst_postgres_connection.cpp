@@ -424,6 +424,19 @@ void PostgresConnectionTest::refusedForClients_data()
     QTest::newRow("name spelt by escapes") << "SELECT U&\"\\0070g_read_file\"('x')" << statement("U&\"\\0070g_read_file\"");
     QTest::newRow("temporary table") << "SELECT * INTO TEMP ZH2 FROM ZH" << statement("TEMP");
     QTest::newRow("large object") << "SELECT lo_import('/etc/passwd')" << statement("lo_import");
+    // Clients read passwords as NULL: a write that checks or copies one would act on that NULL.
+    const QString passwordRead = QStringLiteral("不允许在写入数据的语句中读取字段：uPassword");
+    QTest::newRow("password checked by an update")
+        << "UPDATE AppUser SET uPassword = 'new' WHERE uCode = '01' AND uPassword IS NULL" << passwordRead;
+    QTest::newRow("password checked by a delete") << "DELETE FROM AppUser WHERE upassword = ''" << passwordRead;
+    QTest::newRow("password assigned from itself") << "UPDATE AppUser SET uPassword = uPassword || 'x'" << passwordRead;
+    QTest::newRow("password copied") << "INSERT INTO AppUser (uCode, uName, uPassword) SELECT '03', uName, uPassword FROM AppUser"
+                                     << passwordRead;
+    QTest::newRow("password checked in a subquery")
+        << "DELETE FROM ZH WHERE EXISTS (SELECT 1 FROM AppUser WHERE \"upassword\" IS NULL)" << passwordRead;
+    QTest::newRow("password checked by a write of a WITH")
+        << "WITH u AS (SELECT uCode FROM AppUser WHERE uPassword IS NULL) UPDATE ZH SET MC = 'x' WHERE BH IN (SELECT uCode FROM u)"
+        << passwordRead;
 }
 
 void PostgresConnectionTest::refusedForClients()
@@ -493,8 +506,11 @@ void PostgresConnectionTest::passwordsStayOnServer()
         QCOMPARE(m_db->execute(QStringLiteral("UPDATE AppUser SET uPassword = ? WHERE uCode = '01'"), {QStringLiteral("new")}), 1);
         QCOMPARE(m_db->execute(QStringLiteral("UPDATE AppUser SET uName = '管理员' WHERE uCode = '01'")), 1);
         QCOMPARE(m_db->execute(QStringLiteral("INSERT INTO AppUser VALUES ('02', '出纳', 'pw2')")), 1);
+        QCOMPARE(m_db->execute(QStringLiteral("INSERT INTO AppUser (uCode, uName, uPassword) VALUES ('03', '会计', 'pw3')")), 1);
+        QCOMPARE(m_db->execute(QStringLiteral("UPDATE AppUser SET uName = '会计', uPassword = ? WHERE uCode = '03'"), {QStringLiteral("pw4")}), 1);
     }
-    QCOMPARE(values(m_db->query(all)), (QStringList{QStringLiteral("01/管理员/new"), QStringLiteral("02/出纳/pw2")}));
+    QCOMPARE(values(m_db->query(all)),
+             (QStringList{QStringLiteral("01/管理员/new"), QStringLiteral("02/出纳/pw2"), QStringLiteral("03/会计/pw4")}));
 }
 
 void PostgresConnectionTest::clientRoleOwnsNothing()

@@ -15,6 +15,8 @@ private slots:
     void rewrite();
     void whatTheStatementIs_data();
     void whatTheStatementIs();
+    void writtenColumns_data();
+    void writtenColumns();
     void scriptStatements();
 };
 
@@ -95,6 +97,37 @@ void PostgresStatementTextTest::whatTheStatementIs()
     QCOMPARE(statement.severalStatements, several);
     if (!several)
         QCOMPARE(statement.names, names);
+}
+
+void PostgresStatementTextTest::writtenColumns_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<QStringList>("assigned");
+
+    const QStringList none;
+    QTest::newRow("select") << "select a from t where b = 1" << false << none;
+    QTest::newRow("select for update") << "select a from t for update" << false << none;
+    QTest::newRow("insert list") << "insert into s.t (a, \"B\") select a, b from u where c = 1" << true << QStringList{"a", "B"};
+    QTest::newRow("insert without list") << "insert into t values (1, (select a from u))" << true << none;
+    QTest::newRow("update set") << "update t set a = ?, b = f(c, d = 1), e = (select x from y where z = 2) where a = 3"
+                                << true << QStringList{"a", "b", "e"};
+    QTest::newRow("update from") << "update t set a = u.a from u where u.b = t.b" << true << QStringList{"a"};
+    QTest::newRow("upsert") << "insert into t (a) values (1) on conflict (a) do update set b = 2" << true << QStringList{"a", "b"};
+    QTest::newRow("delete") << "delete from t where a = 1" << true << none;
+    QTest::newRow("write of a with") << "with w as (select 1) delete from t" << true << none;
+    QTest::newRow("write in a with") << "with w as (update t set a = 1 returning a) select a from w" << true << QStringList{"a"};
+}
+
+void PostgresStatementTextTest::writtenColumns()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, writes);
+    QFETCH(QStringList, assigned);
+
+    const PostgresStatementText statement = postgresStatementText(sql);
+    QCOMPARE(statement.writes, writes);
+    QCOMPARE(statement.assignedColumns, assigned);
 }
 
 void PostgresStatementTextTest::scriptStatements()

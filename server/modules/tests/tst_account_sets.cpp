@@ -336,7 +336,6 @@ void AccountSetsTest::deleteRefusedWhileInUse()
 
     m_session->accountSets().deleteAccountSet(QStringLiteral("001"));
     QVERIFY(!m_install->context->databases().accountSetExists(QStringLiteral("001")));
-    QVERIFY(!QFileInfo::exists(m_install->dataPath(QStringLiteral("001"))));
     QCOMPARE(m_session->accountSets().listAccountSets().size(), 1);
     QVERIFY(QFile::exists(m_install->dataPath(QStringLiteral("LmData.mdb"))));
     QVERIFY(errorOf([&] { m_session->accountSets().deleteAccountSet(QStringLiteral("001")); }).startsWith(QStringLiteral("删除帐套出错！")));

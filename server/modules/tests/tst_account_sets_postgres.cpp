@@ -214,7 +214,8 @@ void PostgresAccountSetsTest::deleteRefusedWhileAnotherServerHasTheSetOpen()
 }
 
 // The demo set goes from PostgreSQL to SQLite and back through backup files: every table has
-// the same rows on each engine, and the autonumbers carry on past the restored keys.
+// the same rows on each engine, the restored tables have the planner's statistics, and the
+// autonumbers carry on past the restored keys.
 void PostgresAccountSetsTest::backupsMoveBetweenEngines()
 {
     {
@@ -242,6 +243,10 @@ void PostgresAccountSetsTest::backupsMoveBetweenEngines()
     uploadRestore(m_server->newSession()->accountSets(), {QStringLiteral("back"), QStringLiteral("迁回的帐套"), QString()},
                   fromSqlite);
     QCOMPARE(tableDigests(*m_server, QStringLiteral("back")), original);
+    const RowSet unanalysed = m_server->databases().openAccountSet(QStringLiteral("back"))->query(
+        QStringLiteral("select count(*) from pg_class where relnamespace = 'public'::regnamespace "
+                       "and relkind = 'r' and reltuples < 0"));
+    QCOMPARE(unanalysed.rows.value(0).value(0).toLongLong(), 0);
 
     const auto session = loggedInSession(*m_server, QStringLiteral("back"));
     const QString largest = QStringLiteral("select max(ID) from TableColumns");

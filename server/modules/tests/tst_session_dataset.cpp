@@ -6,6 +6,7 @@
 #include "platform/remote/Protocol.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
+#include "server/app/testing/TestBooks.h"
 #include "server/modules/ServerContext.h"
 
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ private slots:
 
 private:
     QTemporaryDir m_root;
+    std::unique_ptr<testing::TestBooks> m_books;
     std::unique_ptr<server::ServerContext> m_context;
 };
 
@@ -86,7 +88,8 @@ void SessionDataSetTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     schema::createInstallRoot(m_root.path());
-    m_context = std::make_unique<server::ServerContext>(m_root.path());
+    m_books = std::make_unique<testing::TestBooks>(m_root.path());
+    m_context = std::make_unique<server::ServerContext>(m_root.path(), server::ServerLimits{}, m_books->databases());
     m_context->newSession()->accountSets().createAccountSet({kCode, QStringLiteral("测试帐套"), QString()});
 }
 

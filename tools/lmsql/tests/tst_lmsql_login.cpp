@@ -51,12 +51,12 @@ private slots:
         QTest::addColumn<QString>("passwordVariable");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output");
-        const QString sql = QStringLiteral("select count(*) from AppUser");
-        QTest::newRow("SYS, empty password") << QStringList{"--account", "001", sql} << QString() << 0 << "count(*)\n2\n";
+        const QString sql = QStringLiteral("select count(*) as users from AppUser");
+        QTest::newRow("SYS, empty password") << QStringList{"--account", "001", sql} << QString() << 0 << "users\n2\n";
         QTest::newRow("password option") << QStringList{"--account", "001", "--user", "KJ", "--password", "k1", sql}
-                                         << QString() << 0 << "count(*)\n2\n";
+                                         << QString() << 0 << "users\n2\n";
         QTest::newRow("password variable") << QStringList{"--account", "001", "--user", "kj", sql} << "k1" << 0
-                                           << "count(*)\n2\n";
+                                           << "users\n2\n";
         QTest::newRow("wrong password") << QStringList{"--account", "001", "--user", "KJ", sql} << "k2" << 1
                                         << "登录被拒绝：用户 KJ 的密码错误";
         QTest::newRow("no such user") << QStringList{"--account", "001", "--user", "X", sql} << QString() << 1

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "client/data/tests/RefusingTrigger.h"
 
 #include "client/basedata/framework/BaseDataWindows.h"
 #include "client/basedata/framework/TreeCatalogues.h"
@@ -20,7 +21,6 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/WindowRegistry.h"
-#include "server/engine/SqlEngine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace lm;
 using namespace lm::client;
@@ -199,9 +201,12 @@ QString PartnerWindowsTest::picture(const QString &name, const char *format)
 
 void PartnerWindowsTest::storePhoto(qint64 staffId, qint64 photoId)
 {
-    m_fixture->exec(QStringLiteral("insert into Yg_Pict (ID, YGID, Ext, pict) values (%1, %2, '.jpg', X'FFD8')")
-                        .arg(photoId)
-                        .arg(staffId));
+    // The picture's bytes travel as a parameter: a blob literal is not portable SQL.
+    m_fixture->admin().execute({remote::Module::Datas, QStringLiteral("pTmp"),
+                                QStringLiteral("insert into Yg_Pict (ID, YGID, Ext, pict) values (%1, %2, '.jpg', :pict)")
+                                    .arg(photoId)
+                                    .arg(staffId),
+                                {{QStringLiteral("pict"), QByteArray("\xFF\xD8", 2)}}});
 }
 
 void PartnerWindowsTest::menuOpensStaff()
@@ -255,9 +260,9 @@ void PartnerWindowsTest::newStaffMember()
     auto *window = open<TfrmEemployee>();
     testing::ModalDriver driver;
     const QStringList nationalities =
-        m_fixture->scalar(QStringLiteral("select group_concat(TypeName, '/') from Pub_Project where ParentCode = "
-                                         "(select ItemType from Pub_Project where TypeName = '民族')"))
-            .toString()
+        lm::testing::rowsText(m_fixture->rows(QStringLiteral("select TypeName from Pub_Project where ParentCode = "
+                                                             "(select ItemType from Pub_Project where TypeName = '民族')")),
+                              QString(), QStringLiteral("/"))
             .split(u'/');
     QVERIFY(nationalities.contains(QStringLiteral("回族")));
     driver.next<TfrmEmployeeEdit>(QStringLiteral("frmEmployeeEdit"), [&](TfrmEmployeeEdit *edit) {
@@ -444,7 +449,7 @@ void PartnerWindowsTest::photoReplacedAndCleared()
         m_fixture->dialogs.answer(picture(QStringLiteral("Photo.BMP"), "BMP"));
         child<QPushButton>(edit, "btnLoadPicture")->click();
         QVERIFY(!edit->photo()->pixmap().isNull());
-        QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(ID || Ext) from Yg_Pict where YGID = 3")).toString(),
+        QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select ID, Ext from Yg_Pict where YGID = 3 order by ID")), QString()),
                  QStringLiteral("51.bmp"));
 
         // Stepping to another row shows that row's photo (none).
@@ -471,10 +476,9 @@ void PartnerWindowsTest::photoReplacedAndCleared()
 void PartnerWindowsTest::failedPhotoKeepsTheOldOne()
 {
     storePhoto(4, 60);
-    const std::unique_ptr<SqlConnection> db =
-        openSqlite(m_fixture->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
-    db->execute(QStringLiteral("create trigger RefusePhoto before insert on Yg_Pict "
-                               "begin select raise(abort, '照片被拒绝'); end"));
+    auto fault = std::make_optional<lm::testing::RefusingTrigger>(
+        m_fixture->server().databases(), QStringLiteral("001"), QStringLiteral("Yg_Pict"), QStringLiteral("insert"),
+        QStringLiteral("照片被拒绝"));
     auto *window = open<TfrmEemployee>();
     QVERIFY(window->ListDataSet->locate(QStringLiteral("BH"), QStringLiteral("Y04")));
     testing::ModalDriver driver;
@@ -484,12 +488,12 @@ void PartnerWindowsTest::failedPhotoKeepsTheOldOne()
         edit->btnCancel_New->click();
     });
     window->aModify->trigger();
-    db->execute(QStringLiteral("drop trigger RefusePhoto"));
+    fault.reset();
     QVERIFY(driver.finished() && driver.failures().isEmpty());
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().startsWith(QStringLiteral("保存图片失败！")) && texts().first().contains(QStringLiteral("照片被拒绝")),
              qPrintable(texts().first()));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(ID) from Yg_Pict where YGID = 4")).toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select ID from Yg_Pict where YGID = 4 order by ID"))),
              QStringLiteral("60"));
     m_fixture->exec(QStringLiteral("delete from Yg_Pict where YGID = 4"));
     window->close();
@@ -499,10 +503,9 @@ void PartnerWindowsTest::failedPhotoKeepsTheOldOne()
 // fresh ID on the next save, and the photo goes with it.
 void PartnerWindowsTest::newStaffWithPhotoTakesAFreshId()
 {
-    const std::unique_ptr<SqlConnection> db =
-        openSqlite(m_fixture->root() + QStringLiteral("/Server/data/001/LmData.mdb"));
-    db->execute(QStringLiteral("create trigger RefusePhoto before insert on Yg_Pict "
-                               "begin select raise(abort, '照片被拒绝'); end"));
+    auto fault = std::make_optional<lm::testing::RefusingTrigger>(
+        m_fixture->server().databases(), QStringLiteral("001"), QStringLiteral("Yg_Pict"), QStringLiteral("insert"),
+        QStringLiteral("照片被拒绝"));
     auto *window = open<TfrmEemployee>();
     qint64 firstId = 0;
     QStringList afterRetry;
@@ -516,7 +519,7 @@ void PartnerWindowsTest::newStaffWithPhotoTakesAFreshId()
         edit->btnOk_New->click();
         firstId = edit->EditDataSet->fieldByName(QStringLiteral("ID"))->asInteger();
         // Meanwhile another client saves a staff member under that ID.
-        db->execute(QStringLiteral("drop trigger RefusePhoto"));
+        fault.reset();
         m_fixture->exec(QStringLiteral("insert into YG (ID, BH, XM, BMID, LZ) values (%1, 'Y32', '孙三二', 1, 0)").arg(firstId));
         m_fixture->messages.clear();
         edit->btnOk_New->click();

@@ -148,10 +148,7 @@ void CashVouchersTest::expenseWithTwoLines()
                        .arg(id)
                        .arg(number, appContext().UserName)),
              1);
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HH || ':' || SRZCLBID || ':' || JE, ',') from "
-                                              "(select * from FYKZ where ZBID = %1 order by HH)")
-                                   .arg(id))
-                 .toString(),
+    QCOMPARE(rowsText(m_fixture->rows(QStringLiteral("select HH, SRZCLBID, JE from FYKZ where ZBID = %1 order by HH").arg(id))),
              QStringLiteral("1:1:100.0,2:2:50.5"));
     QCOMPARE(form->DBGrid1->footerText(QStringLiteral("JE")), QStringLiteral("150.50"));
     QVERIFY(form->aAudit->isEnabled());
@@ -292,7 +289,7 @@ void CashVouchersTest::incomeTotalFollowsTheAmounts()
     form->aSave->trigger();
     QVERIFY2(texts() == QStringList{QStringLiteral("确定要删除此项资料吗?")}, qPrintable(texts().join(u'|')));
     QCOMPARE(m_fixture->scalar(QStringLiteral("select JE from QTSRZB")).toDouble(), 120.0);
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(JE, ',') from QTSR")).toString(), QStringLiteral("120.0"));
+    QCOMPARE(rowsText(m_fixture->rows(QStringLiteral("select JE from QTSR"))), QStringLiteral("120.0"));
     QCOMPARE(m_fixture->scalar(QStringLiteral("select ZHID from QTSRZB")).toInt(), 2);
 }
 

@@ -42,23 +42,20 @@ private:
     std::unique_ptr<TrafficRelay> m_relay;
     std::unique_ptr<ClientConnection> m_connection;
     std::unique_ptr<TData> m_data;
-    std::unique_ptr<SqlConnection> m_database;   // the account set's file, for checking
+    std::unique_ptr<SqlConnection> m_database;   // the account set's database, for seeding and checking
 };
 
 void VoucherLostLinkTest::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
-    const QString file = m_server->root() + QStringLiteral("/Server/data/001/LmData.mdb");
-    {
-        auto seed = openSqlite(file);
-        for (const char *sql : {
-                 "insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 0, 0)",
-                 "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
-                 "insert into SRZCLB (ID, BH, MC, SRL) values (1, '201', '办公费', 0)",
-                 "insert into SRZCLB (ID, BH, MC, SRL) values (2, '202', '差旅费', 0)",
-             })
-            seed->execute(QString::fromUtf8(sql));
-    }
+    m_database = m_server->openAccountSet(QStringLiteral("001"));
+    for (const char *sql : {
+             "insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 0, 0)",
+             "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)",
+             "insert into SRZCLB (ID, BH, MC, SRL) values (1, '201', '办公费', 0)",
+             "insert into SRZCLB (ID, BH, MC, SRL) values (2, '202', '差旅费', 0)",
+         })
+        m_database->execute(QString::fromUtf8(sql));
     // Plain TCP, so that the relay sees which request is the batch.
     QVERIFY2(m_server->start({}, {QStringLiteral("--no-tls")}), qPrintable(m_server->errorString()));
     m_relay = std::make_unique<TrafficRelay>(m_server->port());
@@ -81,7 +78,6 @@ void VoucherLostLinkTest::initTestCase()
     context.UserCode = QStringLiteral("SYS");
     context.UserName = login.user.rows.value(0).value(login.user.columnIndex(QStringLiteral("uName"))).toString();
     rights::TGlobal::instance().createRights(*m_data);
-    m_database = openSqlite(file);
 }
 
 void VoucherLostLinkTest::cleanupTestCase()

@@ -276,8 +276,8 @@ void DocumentFormTest::newDocumentSavedWhole()
                                   "and JE = 480 and coalesce(uFlag, 0) = 0").arg(id).arg(number)), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from CGSH where ZBID = %1 and CKID = 1 and DJBH = '%2' "
                                   "and RQ = (select RQ from CGSHZB where ID = %1)").arg(id).arg(number)), 2);
-    QCOMPARE(count(QStringLiteral("select group_concat(HH, '') from (select HH from CGSH where ZBID = %1 order by HH)").arg(id)),
-             12);
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select HH from CGSH where ZBID = %1 order by HH").arg(id))),
+             QStringLiteral("1,2"));
     QVERIFY(!form->aSave->isEnabled());
     QVERIFY(form->aAudit->isEnabled());
     QVERIFY(form->aNew->isEnabled());
@@ -305,9 +305,7 @@ void DocumentFormTest::reopenModifyRenumber()
     form->aSave->trigger();
 
     QVERIFY2(texts() == QStringList{QStringLiteral("确定要删除此项资料吗?")}, qPrintable(texts().join(u'|')));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || HH, ',') from (select * from CGSH where ZBID = %1 order by HH)")
-                                   .arg(id))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select HPID, HH from CGSH where ZBID = %1 order by HH").arg(id))),
              QStringLiteral("2:1,3:2,1:3"));
     QCOMPARE(count(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), 90);
 }
@@ -329,9 +327,8 @@ void DocumentFormTest::editedLineThenDeleteAboveRenumbers()
     form->aSave->trigger();
 
     QVERIFY2(texts() == QStringList{QStringLiteral("确定要删除此项资料吗?")}, qPrintable(texts().join(u'|')));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || HH || ':' || cast(SL as integer), ',') from (select * from CGSH where ZBID = %1 order by HH)")
-                                   .arg(id))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(
+                 QStringLiteral("select HPID, HH, cast(SL as integer) from CGSH where ZBID = %1 order by HH").arg(id))),
              QStringLiteral("2:1:2,3:2:5"));
     QCOMPARE(count(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), 70);
     QVERIFY(!form->aSave->isEnabled());
@@ -531,11 +528,9 @@ void DocumentFormTest::auditPostsAndUnauditRemoves()
 
     QCOMPARE(texts(), QStringList{QStringLiteral("确定要审核此单据吗?")});
     QCOMPARE(count(QStringLiteral("select uFlag from CGSHZB where ID = %1").arg(id)), 1);
-    QCOMPARE(m_fixture->scalar(QStringLiteral(
-                 "select group_concat(BillType || Flag || ':' || HPID || ':' || HH || ':' || SL || ':' || DJ || ':' || JE "
-                 "|| ':' || CustVendID || ':' || Employee || ':' || CKID || ':' || F1, ',') "
-                 "from (select * from Inv_Itemlist where DJBH = '%1' order by HH)").arg(number))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(
+                 QStringLiteral("select BillType || Flag, HPID, HH, SL, DJ, JE, CustVendID, Employee, CKID, F1 "
+                                "from Inv_Itemlist where DJBH = '%1' order by HH").arg(number))),
              QStringLiteral("CS1:1:1:2.0:120.0:240.0:1:张三:1:2.0,CS1:2:2:3.0:80.0:240.0:1:张三:1:2.0"));
     QCOMPARE(m_form->pStatus->text(), QStringLiteral("已审核"));
     QVERIFY(m_form->aUnAudit->isEnabled());
@@ -662,9 +657,8 @@ void DocumentFormTest::copyDocument()
     form->aSave->trigger();
     const qint64 copy = form->ZbDataSet()->fieldByName(QStringLiteral("ID"))->asInteger();
     QCOMPARE(copy, id + 1);
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || coalesce(SRCNO, '-'), ',') "
-                                              "from (select * from CGSH where ZBID = %1 order by HH)").arg(copy))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(
+                 QStringLiteral("select HPID, SL, DJ, SRCNO from CGSH where ZBID = %1 order by HH").arg(copy))),
              QStringLiteral("1:2.0:100.0:-,2:1.0:50.0:-"));
 
     m_fixture->messages.clear();

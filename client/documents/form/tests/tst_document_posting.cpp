@@ -1,4 +1,5 @@
 #include "ClientDataFixture.h"
+#include "RefusingTrigger.h"
 
 #include "client/documents/form/DocumentTransactions.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -83,13 +84,10 @@ DocumentWrite DocumentPostingTest::audit(const QString &table, qint64 id, qint64
 // warehouse and line.
 QString DocumentPostingTest::ledger(const QString &number)
 {
-    return m_client
-        ->value(QStringLiteral("select group_concat(BillType || ' ' || Flag || ':' || HPID || ':' || HH || ':' || SL || ':' "
-                               "|| JE || ':' || coalesce(CustVendID, '-') || ':' || coalesce(Employee, '-') || ':' || CKID "
-                               "|| ':' || coalesce(F1, '-'), ',') from (select * from Inv_Itemlist where DJBH = '%1' "
-                               "order by CKID, HH)")
-                    .arg(number))
-        .toString();
+    return lm::testing::rowsText(m_client->rows(QStringLiteral("select BillType || ' ' || Flag, HPID, HH, SL, JE, CustVendID, "
+                                                               "Employee, CKID, F1 from Inv_Itemlist where DJBH = '%1' "
+                                                               "order by CKID, HH")
+                                                    .arg(number)));
 }
 
 void DocumentPostingTest::postingByDocumentType_data()
@@ -212,13 +210,9 @@ void DocumentPostingTest::failedPostingAuditsNothing()
 {
     m_client->exec(QStringLiteral("insert into CGSHZB (ID, DJBH, CKID) values (7, 'CS2008080001', 1)"));
     m_client->exec(QStringLiteral("insert into CGSH (ZBID, HH, RQ, HPID, SL, DJ) values (7, 1, '2008-08-15', 11, 2, 10)"));
-    {
-        // A fault of the ledger table, made on the file behind the server's back.
-        std::unique_ptr<SqlConnection> db = m_server->context().databases().open(
-            m_server->context().paths().accountSetDatabase(m_accountSet));
-        db->execute(QStringLiteral("create trigger refuse_ledger before insert on Inv_Itemlist "
-                                   "begin select raise(abort, '磁盘已满'); end"));
-    }
+    // A fault of the ledger table.
+    const lm::testing::RefusingTrigger fault(m_server->context().databases(), m_accountSet, QStringLiteral("Inv_Itemlist"),
+                                QStringLiteral("insert"), QStringLiteral("磁盘已满"));
     std::unique_ptr<ClientDataSet> row = header(QStringLiteral("CGSHZB"), 7);
     const DocumentWrite audited = auditDocument(m_client->data.service(), {*row, m_noLines, QStringLiteral("CGSHZB"), QString()},
                                                 {0, 1, 1, false});

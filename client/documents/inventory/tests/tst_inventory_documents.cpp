@@ -203,12 +203,9 @@ double InventoryDocumentsTest::onHand(int item, int warehouse)
 // The document's ledger rows: BillType Flag:HPID:SL:JE:Employee:CKID, by warehouse and line.
 QString InventoryDocumentsTest::ledger(const QString &number)
 {
-    return m_fixture
-        ->scalar(QStringLiteral("select group_concat(BillType || ' ' || Flag || ':' || HPID || ':' || SL || ':' || JE || ':' "
-                                "|| coalesce(Employee, '-') || ':' || CKID, ',') from (select * from Inv_Itemlist "
-                                "where DJBH = '%1' order by CKID, HH)")
-                     .arg(number))
-        .toString();
+    return lm::testing::rowsText(m_fixture->rows(QStringLiteral("select BillType || ' ' || Flag, HPID, SL, JE, Employee, CKID "
+                                                                "from Inv_Itemlist where DJBH = '%1' order by CKID, HH")
+                                                     .arg(number)));
 }
 
 // 3 units at the issue price 2.50 make 7.50 in the header while still editing; 4 make 10.00;
@@ -358,7 +355,7 @@ void InventoryDocumentsTest::changeTypeShowsItsDirectionAndIsRequired()
     m_fixture->messages.clear();
     form->aSave->trigger();
     QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(CRLX) from QTKCBD")).toInt(), 2);
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select CRLX from QTKCBD"))), QStringLiteral("2"));
 }
 
 // A new price of a line reaches the goods that came back only when the document is saved; a

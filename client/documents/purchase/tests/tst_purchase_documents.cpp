@@ -103,9 +103,8 @@ void PurchaseDocumentsTest::receiptRaisesStockAndReturnLowersIt()
     const double before1 = m_fixture->stock(1), before2 = m_fixture->stock(2);
     const QString receipt = auditedReceipt();
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || Flag, ',') from "
-                                              "(select * from Inv_Itemlist where DJBH = '%1' order by HH)").arg(receipt))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(
+                 QStringLiteral("select HPID, SL, DJ, Flag from Inv_Itemlist where DJBH = '%1' order by HH").arg(receipt))),
              QStringLiteral("1:2.0:120.0:1,2:3.0:80.0:1"));
     QCOMPARE(m_fixture->stock(1), before1 + 2);
     QCOMPARE(m_fixture->stock(2), before2 + 3);
@@ -174,8 +173,8 @@ void PurchaseDocumentsTest::receiptTakesTheSuppliersOrders()
     form.aSave->trigger();
     QCOMPARE(m_fixture->messages.texts(), QStringList{"请先录入供应商资料。"});
     const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || SRCNO || ':' || SRCSEQ, ',') "
-                                              "from CGSH where DJBH = '%1'").arg(number)).toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(
+                 QStringLiteral("select HPID, SL, DJ, SRCNO, SRCSEQ from CGSH where DJBH = '%1' order by HH").arg(number))),
              QStringLiteral("2:6.0:15.0:CD0001:1"));
     form.close();
     m_fixture->exec(QStringLiteral("delete from CGDDZB"));
@@ -222,8 +221,7 @@ void PurchaseDocumentsTest::cashPartNeedsMethodAndAccount()
     form.ZbDataSet()->fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(1);
     form.aSave->trigger();
     const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select SFKFSID || ':' || ZHID || ':' || XFJE from CGSHZB where DJBH = '%1'").arg(number))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select SFKFSID, ZHID, XFJE from CGSHZB where DJBH = '%1'").arg(number))),
              QStringLiteral("0:0:0.0"));
     form.close();
 }
@@ -271,10 +269,9 @@ void PurchaseDocumentsTest::paymentSettlesAuditedReceipts()
     form.aSave->trigger();
     QCOMPARE(m_fixture->messages.texts(), QStringList{"结算金额不能为零!"});
     const QString number = header.fieldByName(QStringLiteral("DJBH"))->asString();
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(SRCNO || ':' || JE || ':' || FKJE, ',') from "
-                                              "(select * from CGFK where DJBH = '%1' or ZBID = (select ID from CGFKZB where DJBH = '%1') order by HH)")
-                                   .arg(number))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select SRCNO, JE, FKJE from CGFK where DJBH = '%1' "
+                                                    "or ZBID = (select ID from CGFKZB where DJBH = '%1') order by HH")
+                                         .arg(number))),
              QStringLiteral("%1:480.0:480.0,%2:480.0:120.0").arg(first, second));
     m_fixture->audit(&form);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select uFlag from CGFKZB where DJBH = '%1'").arg(number)).toInt(), 1);

@@ -64,9 +64,8 @@ private:
     QString auditedIssue(const QList<std::pair<QString, QString>> &lines);
     QString ledgerRows(const QString &number)
     {
-        return m_fixture->scalar(QStringLiteral("select group_concat(HPID || ':' || SL || ':' || DJ || ':' || Flag, ',') from "
-                                                "(select * from Inv_Itemlist where DJBH = '%1' order by HH)").arg(number))
-            .toString();
+        return lm::testing::rowsText(m_fixture->rows(
+            QStringLiteral("select HPID, SL, DJ, Flag from Inv_Itemlist where DJBH = '%1' order by HH").arg(number)));
     }
 
     std::unique_ptr<TradeDocumentSession> m_fixture;
@@ -115,11 +114,11 @@ void SalesDocumentsTest::issueLowersStockAndReturnRaisesIt()
     const QString issue = auditedIssue({{QStringLiteral("P01"), QStringLiteral("2")}, {QStringLiteral("P02"), QStringLiteral("3")}});
     QVERIFY(issue.startsWith(QLatin1String("XS")));
     QCOMPARE(m_fixture->messages.texts(), QStringList{"确定要审核此单据吗?"});
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(SL || ':' || DJ || ':' || CBDJ, ',') from "
-                                              "(select D.* from XSKD D inner join XSKDZB M on M.ID = D.ZBID "
-                                              "where M.DJBH = '%1' order by D.HH)").arg(issue)).toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select D.SL, D.DJ, D.CBDJ from XSKD D inner join XSKDZB M "
+                                                                 "on M.ID = D.ZBID where M.DJBH = '%1' order by D.HH")
+                                                      .arg(issue))),
              QStringLiteral("2.0:12.0:9.0,3.0:10.0:55.0"));
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select JE || ':' || uFlag from XSKDZB where DJBH = '%1'").arg(issue)).toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select JE, uFlag from XSKDZB where DJBH = '%1'").arg(issue))),
              QStringLiteral("54.0:1"));
     QCOMPARE(ledgerRows(issue), QStringLiteral("1:2.0:12.0:-1,2:3.0:10.0:-1"));
     QCOMPARE(m_fixture->stock(1), before1 - 2);
@@ -244,8 +243,7 @@ void SalesDocumentsTest::cashPartNeedsMethodAndAccount()
     QVERIFY(!form.cbSFKFS->isEnabled());
     form.aSave->trigger();
     const QString number = form.ZbDataSet()->fieldByName(QStringLiteral("DJBH"))->asString();
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select SFKFSID || ':' || ZHID || ':' || XSJE from XSKDZB where DJBH = '%1'").arg(number))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select SFKFSID, ZHID, XSJE from XSKDZB where DJBH = '%1'").arg(number))),
              QStringLiteral("0:0:0.0"));
     form.close();
 }
@@ -296,10 +294,9 @@ void SalesDocumentsTest::receiptSettlesAuditedIssues()
     form.amountLeft(QStringLiteral("YFJE"));
     QCOMPARE(header.fieldByName(QStringLiteral("FKJE"))->asFloat(), 100.0);
     form.aSave->trigger();
-    QCOMPARE(m_fixture->scalar(QStringLiteral("select group_concat(SRCNO || ':' || JE || ':' || FKJE, ',') from "
-                                              "(select D.* from XSSK D inner join XSSKZB M on M.ID = D.ZBID "
-                                              "where M.DJBH = '%1' order by D.HH)").arg(first))
-                 .toString(),
+    QCOMPARE(lm::testing::rowsText(m_fixture->rows(QStringLiteral("select D.SRCNO, D.JE, D.FKJE from XSSK D inner join XSSKZB M "
+                                                                 "on M.ID = D.ZBID where M.DJBH = '%1' order by D.HH")
+                                                      .arg(first))),
              QStringLiteral("%1:50.0:50.0,%2:70.0:50.0").arg(first, second));
     m_fixture->audit(&form);
     QCOMPARE(m_fixture->scalar(QStringLiteral("select uFlag from XSSKZB where DJBH = '%1'").arg(first)).toInt(), 1);

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "client/data/tests/RefusingTrigger.h"
 
 #include "client/data/AppContext.h"
 #include "client/data/ListPeriodSettings.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/WindowRegistry.h"
-#include "server/modules/AccountSetPaths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +31,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <sqlite3.h>
+#include <optional>
 
 using namespace lm;
 using namespace lm::client;
@@ -423,20 +423,15 @@ void DocumentListsTest::deleteCases()
 // A delete the server cannot finish leaves the header, its lines and the listed row.
 void DocumentListsTest::failedDeleteKeepsEverything()
 {
-    const QString file = server::AccountSetPaths(m_fixture->root()).accountSetDatabase(QStringLiteral("001"));
-    const auto run = [&file](const char *statement) {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    };
-    run("CREATE TRIGGER keepLines BEFORE DELETE ON FYKZ WHEN old.ZBID = 2024020001 BEGIN SELECT RAISE(ABORT, '明细被锁定'); END");
+    auto fault = std::make_optional<lm::testing::RefusingTrigger>(
+        m_fixture->server().databases(), QStringLiteral("001"), QStringLiteral("FYKZ"), QStringLiteral("delete"),
+        QStringLiteral("明细被锁定"), QStringLiteral("OLD.ZBID = 2024020001"));
     writeRange(ListPeriodSettings::All);
     auto *list = openList<TfrmArapFykzWork>();
     QVERIFY(list->ListDataSet->locate(QStringLiteral("DJBH"), QStringLiteral("KZ2024020001")));
     m_fixture->messages.answer(MessageButton::Yes);
     list->aDelExecute();
-    run("DROP TRIGGER keepLines");
+    fault.reset();
     QCOMPARE(texts().size(), 2);
     QVERIFY(texts().last().startsWith(QStringLiteral("删除单据失败！")));
     QVERIFY(texts().last().contains(QStringLiteral("明细被锁定")));
