@@ -88,6 +88,29 @@ std::unique_ptr<Databases> prepareDatabases(const ServerOptions &options)
     return std::make_unique<PostgresDatabases>(options.root, options.postgresConnection, options.postgresDatabase);
 }
 
+// A client's session holds a connection to its account set and, while it reads a large
+// result or works on the directory, a second one: the server takes no more clients than the
+// cluster has connections for, two each, so that no clerk meets a refusal of the cluster's
+// half-way through the day.
+int clientLimit(const ServerOptions &options, const Databases &databases)
+{
+    if (options.engine == ServerOptions::Engine::Sqlite)
+        return options.maxConnections;
+    const RowSet row = databases.openDirectory()->query(
+        QStringLiteral("select cast(current_setting('max_connections') as integer)"
+                       " - cast(current_setting('superuser_reserved_connections') as integer)"));
+    const int cluster = row.rows.value(0).value(0).toInt();
+    const int limit = qMax(1, qMin(options.maxConnections, cluster / 2));
+    if (limit < options.maxConnections) {
+        QTextStream(stderr) << "LmServer: "
+                            << QStringLiteral("PostgreSQL 最多接受 %1 个连接，本服务器最多接受 %2 个客户端连接（每个连接最多用两个）")
+                                   .arg(cluster)
+                                   .arg(limit)
+                            << Qt::endl;
+    }
+    return limit;
+}
+
 // One line of standard input without its line end, not echoed by a terminal. False at the
 // end of the input.
 bool readSecretLine(QString &line)
@@ -169,7 +192,7 @@ int serve(const ServerOptions &options)
     // What a server killed in the middle of a backup or a restore left behind.
     clearWorkFolder(context.paths());
     remote::ConnectionLimits connectionLimits;
-    connectionLimits.maxConnections = options.maxConnections;
+    connectionLimits.maxConnections = clientLimit(options, context.databases());
     connectionLimits.longestCallMs = limits.statementTimeoutMs;
     remote::RemoteServer server([&context](const QString &peer) { return context.newSession(peer); }, connectionLimits);
     QString transportMessage = QStringLiteral("未加密：连接以明文传输（--no-tls）");
