@@ -5,10 +5,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/build.sh
+pg_cluster="$(pwd)/scripts/pg-cluster.sh"
 cluster=$(mktemp -d /tmp/lm-test-pg.XXXXXX)
-trap 'scripts/pg-cluster.sh stop "$cluster"' EXIT
+trap 'status=$?; "$pg_cluster" stop "$cluster"; exit $status' EXIT
 trap 'exit 130' INT TERM
-LM_TEST_PG=$(scripts/pg-cluster.sh start "$cluster")
+LM_TEST_PG=$("$pg_cluster" start "$cluster")
 export LM_TEST_PG
 cd build
 ctest --output-on-failure --parallel "$(nproc)"
