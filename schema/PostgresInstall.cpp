@@ -5,6 +5,9 @@
 #include "server/engine/PostgresSchema.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -87,6 +90,56 @@ void buildDatabase(const QString &connection, SqlConnection &maintenance, const 
     }
 }
 
+QString passingName(const QString &directory, const char *kind)
+{
+    return QStringLiteral("%1_%2_zz%3")
+        .arg(checkedDirectory(directory), QLatin1String(kind))
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+// The databases of the sets the directory lists.
+QSet<QString> listedDatabases(const QString &connection, const QString &directory)
+{
+    QSet<QString> listed;
+    const RowSet codes = connect(connection, directory)->query(QStringLiteral("SELECT AccountNo FROM Act_LMSys"));
+    for (const Row &code : codes.rows)
+        listed.insert(postgresAccountSetDatabase(directory, code.value(0).toString()));
+    return listed;
+}
+
+void recoverAccountSetDatabases(const QString &connection, SqlConnection &maintenance, const QString &directory)
+{
+    const QString building = QStringLiteral("%1_new_zz").arg(directory);
+    const QString removed = QStringLiteral("%1_del_zz").arg(directory);
+    const RowSet left = maintenance.query(
+        QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
+                       "WHERE starts_with(datname, ?) OR starts_with(datname, ?)"),
+        {building, removed});
+    if (left.rows.isEmpty())
+        return;
+    const QSet<QString> listed = listedDatabases(connection, directory);
+    for (const Row &row : left.rows) {
+        const QString name = row.value(0).toString();
+        const QString original = row.value(1).toString();
+        // Only what this installation made: the exact shape of the name, and a comment naming
+        // one of its sets' databases. Another installation's directory may begin with this one's
+        // name, and its sets' databases then with these prefixes.
+        static const QRegularExpression madeHere(QStringLiteral("_zz[0-9a-f]{16}$"));
+        if (name.size() != building.size() + 16 || !madeHere.match(name).hasMatch()
+            || !original.startsWith(directory + QLatin1Char('_')))
+            continue;
+        if (name.startsWith(removed) && listed.contains(original) && !databaseExists(maintenance, original)) {
+            run(maintenance, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(postgresIdentifier(name), postgresIdentifier(original)));
+            continue;
+        }
+        try {
+            run(maintenance, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(postgresIdentifier(name)));
+        } catch (const DataError &) {
+            // Another server is connected to it: it is building it now.
+        }
+    }
+}
+
 void createClientRole(SqlConnection &maintenance, const QString &role)
 {
     if (exists(maintenance, QStringLiteral("pg_roles"), QStringLiteral("rolname"), role))
@@ -114,6 +167,16 @@ QString postgresAccountSetDatabase(const QString &directory, const QString &code
         return prefix + encoded;
     const QByteArray hash = QCryptographicHash::hash(folded, QCryptographicHash::Sha256).toHex();
     return prefix + QLatin1Char('h') + QString::fromLatin1(hash.left(40));
+}
+
+QString postgresBuildingDatabase(const QString &directory)
+{
+    return passingName(directory, "new");
+}
+
+QString postgresRemovedDatabase(const QString &directory)
+{
+    return passingName(directory, "del");
 }
 
 QString postgresTemplateDatabase(const QString &directory)
@@ -175,6 +238,7 @@ void createPostgresInstallation(const QString &connection, const QString &direct
             insertDemoAccountSet(db);
         });
     }
+    recoverAccountSetDatabases(connection, *maintenance, directory);
 }
 
 } // namespace lm::schema

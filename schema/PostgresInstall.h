@@ -42,6 +42,15 @@ private:
     QString m_directory;
 };
 
+// Names, unique on each call, of an account set's database on its way in and out: one being
+// built ("D_new_zz<hex>", renamed to the set's name once complete) and one of a deleted set
+// ("D_del_zz<hex>", set aside until the directory no longer lists the set). The COMMENT ON
+// DATABASE of each names the set's database. "_zz" never follows an underscore in a name
+// postgresAccountSetDatabase() makes (there an underscore starts two hex digits), so no code
+// maps to either.
+QString postgresBuildingDatabase(const QString &directory);
+QString postgresRemovedDatabase(const QString &directory);
+
 // Creates `database` as a copy of the installation's template, closed to every role but its
 // owner (the server's role): no other user of the cluster connects to the books or makes
 // temporary tables in them. Runs on a maintenance connection that holds the installation's lock.
@@ -54,7 +63,11 @@ void createDatabaseFromTemplate(SqlConnection &maintenance, const QString &direc
 //   DATABASE holds "<templateVersion()>/<hash of the PostgreSQL script>"): built under another
 //   name and renamed, so no half-built template is ever seen;
 // - on a fresh install (no database D), the demo account set "001" copied from the template
-//   and then the directory listing it. The directory and the account sets are never rebuilt.
+//   and then the directory listing it. The directory and the account sets are never rebuilt;
+// - what a server stopped halfway left behind: a deleted set's database set aside takes its
+//   name back when the directory still lists the set and the name is free (the delete did not
+//   commit), and is dropped otherwise; a database still being built is dropped unless a server
+//   is connected to it (building it now).
 // The role of `connection` must be able to create databases and roles.
 void createPostgresInstallation(const QString &connection, const QString &directory);
 

@@ -102,6 +102,7 @@ private slots:
     void sameUniqueKeys();
     void writesBehaveAlike_data();
     void writesBehaveAlike();
+    void clientKeysMoveNumbering();
     void pinyinOrder();
     void templateRebuiltWhenSchemaChanges();
 
@@ -387,6 +388,30 @@ void PostgresSchemaTest::writesBehaveAlike()
     if (m_cluster.isEmpty())
         QSKIP("LM_TEST_PG is not set");
     QCOMPARE(outcome(*m_postgres, setup, statement, select), onSqlite);
+}
+
+// A key a client writes, inserted or updated, moves the numbering past it; the client cannot move
+// the numbering by itself.
+void PostgresSchemaTest::clientKeysMoveNumbering()
+{
+    if (m_cluster.isEmpty())
+        QSKIP("LM_TEST_PG is not set");
+    QVERIFY(!m_postgres->query(QStringLiteral("SELECT has_sequence_privilege(?, 'public.tablecolumns_id_seq', 'UPDATE')"),
+                               {postgresClientRole(m_directory)})
+                 .rows.value(0).value(0).toBool());
+    Transaction transaction(*m_postgres);
+    const ClientStatements client(*m_postgres);
+    const auto next = [&] {
+        return m_postgres->query(QStringLiteral("INSERT INTO TableColumns (TableName) VALUES ('n') RETURNING ID")).rows.value(0).value(0);
+    };
+    m_postgres->execute(QStringLiteral("INSERT INTO TableColumns (ID, TableName) VALUES (700000, 'k')"));
+    QCOMPARE(next(), QVariant(qint64(700001)));
+    m_postgres->execute(QStringLiteral("UPDATE TableColumns SET ID = 800000 WHERE ID = 700000"));
+    QCOMPARE(next(), QVariant(qint64(800001)));
+    m_postgres->execute(QStringLiteral("INSERT INTO TableColumns (ID, TableName) VALUES (700000, 'k')"));
+    QCOMPARE(next(), QVariant(qint64(800002)));
+    QVERIFY(errorOf([&] { m_postgres->query(QStringLiteral("SELECT setval('tablecolumns_id_seq', 1)")); })
+                .startsWith(QStringLiteral("不允许执行的语句：setval")));
 }
 
 void PostgresSchemaTest::pinyinOrder()

@@ -88,7 +88,9 @@ PostgresConnection::PostgresConnection(const PostgresTarget &target, const OpenO
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
     m_tables = PostgresColumns(m_connection);
     // The statement inspection reads strings as standard SQL does: a backslash is a character.
-    QByteArray setUp = "SET standard_conforming_strings = on";
+    // Values are read as text: doubles in full (shortest exact form) and blobs in hex, whatever
+    // the site set as defaults for the database or the role.
+    QByteArray setUp = "SET standard_conforming_strings = on; SET extra_float_digits = 3; SET bytea_output = 'hex'";
     // A wait for another connection's row or table lock is bounded as a busy SQLite file is.
     if (options.busyTimeoutMs > 0)
         setUp += "; SET lock_timeout = " + QByteArray::number(options.busyTimeoutMs);
@@ -274,17 +276,7 @@ PostgresConnection::Parameters PostgresConnection::parameters(const Statement &s
     for (const QString &written : statement.text.parameterNames) {
         if (written.isEmpty())
             throw SqlError(QStringLiteral("语句的参数是按位置的（?），不能按名称给出\n") + statement.sql.trimmed());
-        const QString name = written.mid(1);
-        auto it = params.constFind(name);
-        if (it == params.constEnd()) {
-            // Names in statements compare without regard to case.
-            for (it = params.constBegin(); it != params.constEnd(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                    break;
-        }
-        if (it == params.constEnd())
-            throw SqlError(QStringLiteral("缺少参数 %1 的值\n%2").arg(written, statement.sql.trimmed()));
-        values.append(it.value());
+        values.append(namedParameter(params, written.mid(1), written, statement.sql));
     }
     return parameters(statement, values);
 }

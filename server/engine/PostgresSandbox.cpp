@@ -11,8 +11,9 @@ constexpr const char *kAllowedFirstWords[] = {"SELECT", "INSERT", "UPDATE", "DEL
 // Names refused anywhere in a client's statement, by their start (folded to lower case).
 // set_config changes settings (the role among them); query_to_xml and its kin, ts_stat and
 // ts_rewrite run a query given as text, which no inspection sees; dblink reaches other
-// databases; TEMP makes a table (SELECT ... INTO TEMP).
-constexpr const char *kRefusedNames[] = {"set_config", "ts_stat", "ts_rewrite", "temp", "temporary"};
+// databases; TEMP makes a table (SELECT ... INTO TEMP); setval would move the numbering of
+// every writer's rows.
+constexpr const char *kRefusedNames[] = {"set_config", "ts_stat", "ts_rewrite", "temp", "temporary", "setval"};
 constexpr const char *kRefusedPrefixes[] = {"pg_", "lo_", "query_to_xml", "cursor_to_xml", "table_to_xml",
                                             "schema_to_xml", "database_to_xml", "dblink"};
 

@@ -182,23 +182,27 @@ QString normaliseTrigger(const SchemaTable &t)
         if (c.midnightBecomesDate)
             body += QStringLiteral("    IF %1 LIKE '% 00:00:00' AND public.lm_is_datetime(%1) THEN %1 := left(%1, 10); END IF;\n")
                         .arg(value);
-        // A key written by the statement moves the numbering past it, so that the next row
-        // without one never takes a key already used.
+        // A key written by the statement (inserted or updated) moves the numbering past it, so
+        // that the next row without one never takes a key already used. The comparison and the
+        // move are one statement, so the numbering only ever moves forward.
         if (c.autoIncrement)
             body += QStringLiteral("    IF TG_OP = 'INSERT' AND %1 IS NULL THEN\n"
                                    "        %1 := nextval(pg_get_serial_sequence(%2, %3));\n"
-                                   "    ELSIF TG_OP = 'INSERT' THEN\n"
+                                   "    ELSIF TG_OP = 'INSERT' OR %1 IS DISTINCT FROM OLD.%4 THEN\n"
                                    "        PERFORM setval(pg_get_serial_sequence(%2, %3), %1)\n"
                                    "        FROM pg_sequences WHERE schemaname = 'public'\n"
                                    "         AND sequencename = split_part(pg_get_serial_sequence(%2, %3), '.', 2)\n"
                                    "         AND coalesce(last_value, 0) < %1;\n"
                                    "    END IF;\n")
-                        .arg(value, stringLiteral(table(t.name)), stringLiteral(folded(c.name)));
+                        .arg(value, stringLiteral(table(t.name)), stringLiteral(folded(c.name)), column(c.name));
     }
     if (body.isEmpty())
         return {};
+    // The function runs as the server's role that made it: clients may not move the numbering
+    // themselves (they have no UPDATE on the sequences), the trigger moves it for them.
     const QString function = QStringLiteral("public.") + postgresIdentifier(folded(t.name) + QStringLiteral("_normalise"));
-    return QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n%2    RETURN NEW;\nEND\n$$;\n"
+    return QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql\n"
+                          "SECURITY DEFINER SET search_path = pg_catalog, public AS $$\nBEGIN\n%2    RETURN NEW;\nEND\n$$;\n"
                           "CREATE TRIGGER normalise BEFORE INSERT OR UPDATE ON %3 FOR EACH ROW EXECUTE FUNCTION %1();\n")
         .arg(function, body, table(t.name));
 }
@@ -316,7 +320,7 @@ QString sandbox(const SchemaScript &script, const QString &clientRole)
         else
             sql += QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2;\n").arg(table(t.name), role);
     }
-    sql += QStringLiteral("GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1;\n").arg(role);
+    sql += QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1;\n").arg(role);
     return sql;
 }
 

@@ -384,11 +384,14 @@ PostgresStatementText postgresStatementText(const QString &sql)
                 out += QStringLiteral("IS DISTINCT FROM ") + parameter;
             } else if (last >= 0 && written[last].lower == QLatin1String("is")) {
                 // "x = $n OR ..." lets an index on x find the row; IS NOT DISTINCT FROM cannot.
+                // The form is TRUE or FALSE for every NULL combination (never NULL), so that
+                // NOT (x IS ?) finds the rows that do not match, NULLs among them.
                 const qsizetype column = plainColumnStart(written, last);
                 if (column >= 0) {
                     const QString operand = out.mid(written[column].start, written[last - 1].end - written[column].start);
                     out.truncate(written[column].start);
-                    out += QStringLiteral("(%1 = %2 OR (%1 IS NULL AND %2 IS NULL))").arg(operand, parameter);
+                    out += QStringLiteral("((%1 = %2 AND %1 IS NOT NULL AND %2 IS NOT NULL) OR (%1 IS NULL AND %2 IS NULL))")
+                               .arg(operand, parameter);
                 } else {
                     out.truncate(written[last].start);
                     out += QStringLiteral("IS NOT DISTINCT FROM ") + parameter;

@@ -48,4 +48,18 @@ QVariant storageValue(const QVariant &value)
     }
 }
 
+const QVariant &namedParameter(const QVariantMap &params, const QString &name, const QString &written,
+                               const QString &sql)
+{
+    auto it = params.constFind(name);
+    if (it == params.constEnd()) {
+        for (it = params.constBegin(); it != params.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                break;
+    }
+    if (it == params.constEnd())
+        throw SqlError(QStringLiteral("缺少参数 %1 的值\n%2").arg(written, sql.trimmed()));
+    return it.value();
+}
+
 } // namespace lm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <QVariantMap>
 
 namespace lm {
 
@@ -9,5 +10,11 @@ namespace lm {
 // date-times 'yyyy-MM-dd hh:mm:ss' (the date alone at midnight), so that they compare as
 // dates in any engine. Throws SqlError for a type no column could hold.
 QVariant storageValue(const QVariant &value);
+
+// The value given for the statement's parameter `name` (without its ':'): names compare
+// without regard to case, as every other name in a statement does. Throws SqlError naming
+// `written` (the parameter as the statement writes it) and the statement when none is given.
+const QVariant &namedParameter(const QVariantMap &params, const QString &name, const QString &written,
+                               const QString &sql);
 
 } // namespace lm

@@ -57,18 +57,8 @@ void SqliteStatement::bind(const QVariantMap &params)
         const char *rawName = sqlite3_bind_parameter_name(m_statement, i);
         if (!rawName)
             throw SqlError(QStringLiteral("语句的参数是按位置的（?），不能按名称给出\n") + m_compiled->sql.trimmed());
-        const QString name = QString::fromUtf8(rawName + 1); // without ':', '@' or '$'
-        auto it = params.constFind(name);
-        if (it == params.constEnd()) {
-            // Names in statements follow the engine's rule: case does not matter.
-            for (it = params.constBegin(); it != params.constEnd(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                    break;
-        }
-        if (it == params.constEnd())
-            throw SqlError(QStringLiteral("缺少参数 %1 的值\n%2")
-                               .arg(QString::fromUtf8(rawName), m_compiled->sql.trimmed()));
-        bindValue(i, it.value());
+        // Without ':', '@' or '$'.
+        bindValue(i, namedParameter(params, QString::fromUtf8(rawName + 1), QString::fromUtf8(rawName), m_compiled->sql));
     }
 }
 

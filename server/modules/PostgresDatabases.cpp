@@ -6,7 +6,7 @@
 #include "server/modules/AccountSetMessages.h"
 #include "server/modules/AccountSetRows.h"
 
-#include <QRandomGenerator>
+#include <functional>
 
 namespace lm::server {
 
@@ -23,6 +23,18 @@ std::unique_ptr<SqlConnection> openCluster(const QString &connection)
 bool databaseExists(SqlConnection &cluster, const QString &database)
 {
     return !cluster.query(QStringLiteral("select 1 from pg_database where datname = ?"), {database}).rows.isEmpty();
+}
+
+QString stringLiteral(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+void renameDatabase(SqlConnection &cluster, const QString &from, const QString &to)
+{
+    cluster.execute(QStringLiteral("alter database %1 rename to %2").arg(postgresIdentifier(from), postgresIdentifier(to)));
 }
 
 // Drops the database again unless the account set it was made for came to be listed.
@@ -51,13 +63,15 @@ private:
 
 // A deleted set's database first leaves its name in one step, which PostgreSQL refuses
 // while any session of any server is connected to it: that is the "in use" rule across
-// servers. It is dropped once the directory's row is gone and takes its name back when that
-// fails.
+// servers. It is dropped once the directory's row is gone and takes its name back, on a
+// connection of its own, when that fails. The installation's lock is held throughout, so a
+// server starting meanwhile does not take the set-aside database for one left behind.
 class RemovedDatabase final : public StoreChange
 {
 public:
-    RemovedDatabase(std::unique_ptr<SqlConnection> cluster, const QString &database, const QString &aside)
-        : m_cluster(std::move(cluster)), m_database(database), m_aside(aside)
+    RemovedDatabase(const QString &connection, std::unique_ptr<SqlConnection> cluster,
+                    std::unique_ptr<schema::PostgresInstallationLock> lock, const QString &database, const QString &aside)
+        : m_connection(connection), m_cluster(std::move(cluster)), m_lock(std::move(lock)), m_database(database), m_aside(aside)
     {
     }
     ~RemovedDatabase() override
@@ -65,8 +79,9 @@ public:
         if (m_completed || m_aside.isEmpty())
             return;
         try {
-            m_cluster->execute(QStringLiteral("alter database %1 rename to %2").arg(postgresIdentifier(m_aside), postgresIdentifier(m_database)));
+            renameDatabase(*openCluster(m_connection), m_aside, m_database);
         } catch (const DataError &) {
+            // The next start of a server puts it back: the directory still lists the set.
         }
     }
     void complete() override
@@ -77,17 +92,62 @@ public:
         try {
             m_cluster->execute(QStringLiteral("drop database if exists ") + postgresIdentifier(m_aside));
         } catch (const DataError &) {
-            // The set is gone from the directory; what is left under a name no code maps
-            // to is reached by nobody.
+            // The next start of a server drops it: no listed set owns it any more.
         }
     }
 
 private:
+    QString m_connection;
     std::unique_ptr<SqlConnection> m_cluster;
+    std::unique_ptr<schema::PostgresInstallationLock> m_lock;   // released before m_cluster closes
     QString m_database;
     QString m_aside;   // empty when the set had no database
     bool m_completed = false;
 };
+
+// Makes the set's database from the template under a name no code maps to, fills it and only
+// then gives it the set's name, so a server stopped halfway leaves no half-made set under the
+// real name (the next start drops the half-made one). CREATE DATABASE ... TEMPLATE fails while
+// any other session is connected to the template, and so does a second one from the same
+// template at the same time: creates of every server on the cluster take turns under the
+// installation's lock. The server never keeps a connection to the template. A starting server
+// drops, under that lock, the databases being built that nobody is connected to: this one is
+// connected to from before the lock goes until after it is renamed.
+std::unique_ptr<StoreChange> buildAccountSet(const QString &connection, const QString &directory, const QString &code,
+                                             const std::function<void(SqlConnection &)> &fill)
+{
+    const QString database = schema::postgresAccountSetDatabase(directory, code);
+    const QString building = schema::postgresBuildingDatabase(directory);
+    const std::unique_ptr<SqlConnection> cluster = openCluster(connection);
+    const auto alreadyThere = [&] {
+        if (databaseExists(*cluster, database))
+            throw DataError(QStringLiteral("数据库 %1 已存在").arg(database));
+    };
+    std::unique_ptr<SqlConnection> target;
+    {
+        const schema::PostgresInstallationLock lock(*cluster, directory);
+        alreadyThere();
+        schema::createDatabaseFromTemplate(*cluster, directory, building);
+        cluster->execute(QStringLiteral("comment on database %1 is %2").arg(postgresIdentifier(building), stringLiteral(database)));
+        target = openPostgres({connection, building, schema::postgresClientRole(directory)});
+    }
+    try {
+        fill(*target);
+        const schema::PostgresInstallationLock lock(*cluster, directory);
+        target.reset();
+        alreadyThere();
+        renameDatabase(*cluster, building, database);
+    } catch (...) {
+        target.reset();
+        try {
+            cluster->execute(QStringLiteral("drop database if exists ") + postgresIdentifier(building));
+        } catch (const DataError &) {
+            // the first failure is the one to report; the next start drops it
+        }
+        throw;
+    }
+    return std::make_unique<CreatedDatabase>(connection, database);
+}
 
 } // namespace
 
@@ -135,63 +195,52 @@ qint64 PostgresDatabases::accountSetBytes(const QString &code) const
     return size.rows.value(0).value(0).toLongLong();
 }
 
-// CREATE DATABASE ... TEMPLATE fails while any other session is connected to the template,
-// and so does a second one from the same template at the same time: creates of every server
-// on the cluster take turns under the installation's lock. The server never keeps a
-// connection to the template.
 std::unique_ptr<StoreChange> PostgresDatabases::createAccountSet(const QString &code) const
 {
-    const QString database = schema::postgresAccountSetDatabase(m_directory, code);
-    const std::unique_ptr<SqlConnection> cluster = openCluster(m_connection);
-    const schema::PostgresInstallationLock lock(*cluster, m_directory);
-    if (databaseExists(*cluster, database))
-        throw DataError(QStringLiteral("数据库 %1 已存在").arg(database));
-    schema::createDatabaseFromTemplate(*cluster, m_directory, database);
-    return std::make_unique<CreatedDatabase>(m_connection, database);
+    return buildAccountSet(m_connection, m_directory, code, [](SqlConnection &) {});
 }
 
 // The template's database with every table's rows replaced by the file's, in one
-// transaction, and the autonumbers set past the largest key copied in; on any failure the
-// new database goes again.
+// transaction, and the autonumbers set past the largest key copied in.
 std::unique_ptr<StoreChange> PostgresDatabases::restoreAccountSet(const QString &code, const QString &uploadedFile) const
 {
-    std::unique_ptr<StoreChange> created = createAccountSet(code);
-    OpenOptions readOnly;
-    readOnly.readOnly = true;
-    const std::unique_ptr<SqlConnection> source = open(uploadedFile, readOnly);
-    const std::unique_ptr<SqlConnection> target = openDatabase(schema::postgresAccountSetDatabase(m_directory, code));
-    Transaction transaction(*target);
-    copyAccountSetRows(*source, *target);
-    const RowSet identities = target->query(
-        QStringLiteral("select table_name, column_name from information_schema.columns "
-                       "where table_schema = 'public' and is_identity = 'YES'"));
-    for (const Row &identity : identities.rows) {
-        const QString table = identity.value(0).toString();
-        const QString column = identity.value(1).toString();
-        target->query(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) from %2")
-                          .arg(postgresIdentifier(column), postgresIdentifier(table)),
-                      {postgresIdentifier(table), column});
-    }
-    transaction.commit();
-    // The planner's statistics of the copied rows: without them the first reports on a large
-    // set take plans that run for minutes, until autovacuum gets round to the new tables.
-    target->execute(QStringLiteral("analyze"));
-    return created;
+    return buildAccountSet(m_connection, m_directory, code, [&](SqlConnection &target) {
+        OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const std::unique_ptr<SqlConnection> source = open(uploadedFile, readOnly);
+        Transaction transaction(target);
+        copyAccountSetRows(*source, target);
+        const RowSet identities = target.query(
+            QStringLiteral("select table_name, column_name from information_schema.columns "
+                           "where table_schema = 'public' and is_identity = 'YES'"));
+        for (const Row &identity : identities.rows) {
+            const QString table = identity.value(0).toString();
+            const QString column = identity.value(1).toString();
+            target.query(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) from %2")
+                             .arg(postgresIdentifier(column), postgresIdentifier(table)),
+                         {postgresIdentifier(table), column});
+        }
+        transaction.commit();
+        // The planner's statistics of the copied rows: without them the first reports on a
+        // large set take plans that run for minutes, until autovacuum gets round to the new
+        // tables.
+        target.execute(QStringLiteral("analyze"));
+    });
 }
 
 std::unique_ptr<StoreChange> PostgresDatabases::removeAccountSet(const QString &code) const
 {
     std::unique_ptr<SqlConnection> cluster = openCluster(m_connection);
+    auto lock = std::make_unique<schema::PostgresInstallationLock>(*cluster, m_directory);
     const QString database = schema::postgresAccountSetDatabase(m_directory, code);
     if (!databaseExists(*cluster, database))
-        return std::make_unique<RemovedDatabase>(std::move(cluster), database, QString());
-    // "_zz" never follows an underscore in a name postgresAccountSetDatabase() makes (there
-    // an underscore starts two hex digits), so no code maps to the name set aside.
-    const QString aside = QStringLiteral("%1_del_zz%2")
-                              .arg(m_directory)
-                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        return std::make_unique<RemovedDatabase>(m_connection, std::move(cluster), std::move(lock), database, QString());
+    // The database set aside names the one it was, so that a start after a failed delete
+    // gives it its name back.
+    const QString aside = schema::postgresRemovedDatabase(m_directory);
     try {
-        cluster->execute(QStringLiteral("alter database %1 rename to %2").arg(postgresIdentifier(database), postgresIdentifier(aside)));
+        cluster->execute(QStringLiteral("comment on database %1 is %2").arg(postgresIdentifier(database), stringLiteral(database)));
+        renameDatabase(*cluster, database, aside);
     } catch (const SqlError &e) {
         const RowSet sessions = cluster->query(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"),
                                                {database});
@@ -199,7 +248,7 @@ std::unique_ptr<StoreChange> PostgresDatabases::removeAccountSet(const QString &
             throw DataError(Messages::DeleteInUse);
         throw DataError(Messages::withCause(Messages::DeleteFailed, e.message()));
     }
-    return std::make_unique<RemovedDatabase>(std::move(cluster), database, aside);
+    return std::make_unique<RemovedDatabase>(m_connection, std::move(cluster), std::move(lock), database, aside);
 }
 
 // An SQLite file made from the SQLite template with the set's rows, all read in one

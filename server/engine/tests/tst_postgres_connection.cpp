@@ -119,6 +119,7 @@ private slots:
     void parameters_data();
     void parameters();
     void namedParameters();
+    void siteOutputSettings();
     void nullSafeLocators();
     void columnDescriptions_data();
     void columnDescriptions();
@@ -220,6 +221,21 @@ void PostgresConnectionTest::namedParameters()
              QStringLiteral("语句的参数是按位置的（?），不能按名称给出\nSELECT ?"));
 }
 
+void PostgresConnectionTest::siteOutputSettings()
+{
+    // A site's defaults for how values print do not change what the server reads.
+    m_db->execute(QStringLiteral("ALTER DATABASE \"%1\" SET extra_float_digits = 0").arg(m_database->target().database));
+    m_db->execute(QStringLiteral("ALTER DATABASE \"%1\" SET bytea_output = 'escape'").arg(m_database->target().database));
+    const QByteArray bytes("\x00\x01\\\xff'z", 6);
+    const double amount = 0.1 + 0.2;
+    m_db->execute(QStringLiteral("UPDATE ZH SET JE = ?, FJ = ? WHERE ID = 1"), {amount, bytes});
+    const auto db = m_database->open();
+    const Row row = db->query(QStringLiteral("SELECT JE, FJ FROM ZH WHERE ID = 1")).rows.value(0);
+    // Every bit of the double: QCOMPARE of doubles allows a rounding.
+    QCOMPARE(QString::number(row.value(0).toDouble(), 'g', 17), QString::number(amount, 'g', 17));
+    QCOMPARE(row.value(1).toByteArray(), bytes);
+}
+
 void PostgresConnectionTest::nullSafeLocators()
 {
     m_db->execute(QStringLiteral("INSERT INTO ZH (BH) VALUES ('B2')"));
@@ -230,6 +246,10 @@ void PostgresConnectionTest::nullSafeLocators()
     QCOMPARE(m_db->execute(update, {2.5, QStringLiteral("A1"), QStringLiteral("现金")}), 1);
     QCOMPARE(values(m_db->query(QStringLiteral("SELECT BH FROM ZH WHERE MC IS NOT ? ORDER BY ID"), {QVariant()})),
              QStringList{QStringLiteral("A1")});
+    // Negated, a locator finds every other row, a NULL column among them.
+    const QString other = QStringLiteral("SELECT BH FROM ZH WHERE NOT (MC IS ?) ORDER BY ID");
+    QCOMPARE(values(m_db->query(other, {QStringLiteral("现金")})), QStringList{QStringLiteral("B2")});
+    QCOMPARE(values(m_db->query(other, {QVariant()})), QStringList{QStringLiteral("A1")});
     QCOMPARE(values(m_db->query(QStringLiteral("SELECT BH, JE FROM ZH ORDER BY ID"))),
              (QStringList{QStringLiteral("A1/2.5"), QStringLiteral("B2/1.5")}));
 }
@@ -424,6 +444,7 @@ void PostgresConnectionTest::refusedForClients_data()
     QTest::newRow("name spelt by escapes") << "SELECT U&\"\\0070g_read_file\"('x')" << statement("U&\"\\0070g_read_file\"");
     QTest::newRow("temporary table") << "SELECT * INTO TEMP ZH2 FROM ZH" << statement("TEMP");
     QTest::newRow("large object") << "SELECT lo_import('/etc/passwd')" << statement("lo_import");
+    QTest::newRow("numbering moved") << "select setval('zh_id_seq', 1)" << statement("setval");
     // Clients read passwords as NULL: a write that checks or copies one would act on that NULL.
     const QString passwordRead = QStringLiteral("不允许在写入数据的语句中读取字段：uPassword");
     QTest::newRow("password checked by an update")

@@ -38,8 +38,8 @@ void PostgresStatementTextTest::rewrite_data()
         << "select '?', E'\\'?', $$ :x $$, \"a?\" -- ?\n, /* ? /* ? */ ? */ $1" << QStringList{""};
     QTest::newRow("closing semicolon") << "delete from zh;  -- all\n" << "delete from zh" << none;
     QTest::newRow("column is") << "update zh set mc = ? where id IS ? and zh.bh is ?"
-                               << "update zh set mc = $1 where (id = $2 OR (id IS NULL AND $2 IS NULL))"
-                                  " and (zh.bh = $3 OR (zh.bh IS NULL AND $3 IS NULL))"
+                               << "update zh set mc = $1 where ((id = $2 AND id IS NOT NULL AND $2 IS NOT NULL) OR (id IS NULL AND $2 IS NULL))"
+                                  " and ((zh.bh = $3 AND zh.bh IS NOT NULL AND $3 IS NOT NULL) OR (zh.bh IS NULL AND $3 IS NULL))"
                                << QStringList{"", "", ""};
     QTest::newRow("expression is") << "select 1 where 1 + id is ?" << "select 1 where 1 + id IS NOT DISTINCT FROM $1"
                                    << QStringList{""};

@@ -89,4 +89,29 @@ inline QVariant value(const RowSet &rows, int row, const QString &column)
     return rows.rows.value(row).value(rows.columnIndex(column));
 }
 
+// A backup of the account set as a client downloads it, in the protocol's pieces.
+inline QByteArray downloadBackup(lm::remote::AccountSetService &session, const QString &code)
+{
+    const qint64 size = session.beginBackup(code);
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        const QByteArray chunk = session.backupChunk(bytes.size(), 64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    session.endBackup();
+    return bytes;
+}
+
+// Restores bytes as the account set target, uploaded as a client does.
+inline void uploadRestore(lm::remote::AccountSetService &session, const lm::remote::AccountSetInfo &target,
+                          const QByteArray &bytes)
+{
+    session.beginRestore(target);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += 50000)
+        session.restoreChunk(bytes.mid(offset, 50000));
+    session.finishRestore();
+}
+
 } // namespace lm::server::testing

@@ -43,28 +43,6 @@ QStringList filesBelow(const QString &root)
     return files;
 }
 
-QByteArray downloadBackup(AccountSetService &session, const QString &code)
-{
-    const qint64 size = session.beginBackup(code);
-    QByteArray bytes;
-    while (bytes.size() < size) {
-        const QByteArray chunk = session.backupChunk(bytes.size(), 64 * 1024);
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    session.endBackup();
-    return bytes;
-}
-
-void uploadRestore(AccountSetService &session, const AccountSetInfo &target, const QByteArray &bytes)
-{
-    session.beginRestore(target);
-    for (qsizetype offset = 0; offset < bytes.size(); offset += 50000)
-        session.restoreChunk(bytes.mid(offset, 50000));
-    session.finishRestore();
-}
-
 int listed(AccountSetService &session, const QString &code)
 {
     int n = 0;

@@ -6,6 +6,7 @@
 
 #include "schema/PostgresInstall.h"
 #include "server/engine/PostgresEngine.h"
+#include "server/engine/PostgresSchema.h"
 #include "server/modules/AccountSetMessages.h"
 
 #include <QCryptographicHash>
@@ -17,28 +18,6 @@ using namespace lm::server;
 using namespace lm::server::testing;
 
 namespace {
-
-QByteArray downloadBackup(AccountSetService &session, const QString &code)
-{
-    const qint64 size = session.beginBackup(code);
-    QByteArray bytes;
-    while (bytes.size() < size) {
-        const QByteArray chunk = session.backupChunk(bytes.size(), 64 * 1024);
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    session.endBackup();
-    return bytes;
-}
-
-void uploadRestore(AccountSetService &session, const AccountSetInfo &target, const QByteArray &bytes)
-{
-    session.beginRestore(target);
-    for (qsizetype offset = 0; offset < bytes.size(); offset += 50000)
-        session.restoreChunk(bytes.mid(offset, 50000));
-    session.finishRestore();
-}
 
 int regions(ServedSession &session)
 {
@@ -115,6 +94,8 @@ private slots:
     void deleteRefusedWhileAnotherServerHasTheSetOpen();
     void backupsMoveBetweenEngines();
     void failedRestoreLeavesNothing();
+    void deleteNotCommittedKeepsTheSet();
+    void startTidiesWhatAStoppedServerLeft();
 
 private:
     // The databases of the test's installation, by name.
@@ -279,6 +260,60 @@ void PostgresAccountSetsTest::failedRestoreLeavesNothing()
     QVERIFY2(error.startsWith(AccountSetMessages::RestoreFailed), qPrintable(error));
     QVERIFY(!listedCodes(*m_server).contains(QStringLiteral("broken")));
     QCOMPARE(installationDatabases(), before);
+}
+
+// A delete whose directory change does not commit gives the database its name back.
+void PostgresAccountSetsTest::deleteNotCommittedKeepsTheSet()
+{
+    m_server->newSession()->accountSets().createAccountSet({QStringLiteral("undo"), QStringLiteral("撤销"), QString()});
+    const QStringList before = installationDatabases();
+    {
+        const std::unique_ptr<StoreChange> removed = m_server->databases().removeAccountSet(QStringLiteral("undo"));
+        QVERIFY(!installationDatabases().contains(databaseOf(QStringLiteral("undo"))));
+    }
+    QCOMPARE(installationDatabases(), before);
+    QCOMPARE(regions(*loggedInSession(*m_server, QStringLiteral("undo"))), 0);
+    m_server->newSession()->accountSets().deleteAccountSet(QStringLiteral("undo"));
+}
+
+// What a server stopped in the middle of a delete, a create or a restore left behind: the start
+// of a server puts a listed set's database back under its name, drops a deleted set's and a
+// half-built one, and leaves alone the one another server is building now.
+void PostgresAccountSetsTest::startTidiesWhatAStoppedServerLeft()
+{
+    m_server->newSession()->accountSets().createAccountSet({QStringLiteral("kept"), QStringLiteral("留下"), QString()});
+    const std::unique_ptr<SqlConnection> cluster = openPostgres({m_connection, QStringLiteral("postgres"), QString()});
+    const auto setAside = [&](const QString &database) {
+        const QString aside = schema::postgresRemovedDatabase(m_directory);
+        cluster->execute(QStringLiteral("comment on database %1 is '%2'").arg(postgresIdentifier(database), database));
+        cluster->execute(QStringLiteral("alter database %1 rename to %2").arg(postgresIdentifier(database), postgresIdentifier(aside)));
+    };
+    const auto fromTemplate = [&](const QString &database) {
+        cluster->execute(QStringLiteral("create database %1 template %2")
+                             .arg(postgresIdentifier(database), postgresIdentifier(schema::postgresTemplateDatabase(m_directory))));
+    };
+    const QStringList before = installationDatabases();
+    setAside(databaseOf(QStringLiteral("kept")));            // its delete did not commit
+    fromTemplate(databaseOf(QStringLiteral("gone")));
+    setAside(databaseOf(QStringLiteral("gone")));            // its delete committed
+    const auto beingBuilt = [&](const QString &code) {
+        const QString name = schema::postgresBuildingDatabase(m_directory);
+        fromTemplate(name);
+        cluster->execute(QStringLiteral("comment on database %1 is '%2'").arg(postgresIdentifier(name), databaseOf(code)));
+        return name;
+    };
+    beingBuilt(QStringLiteral("half"));   // a restore stopped halfway
+    const QString building = beingBuilt(QStringLiteral("now"));
+    const std::unique_ptr<SqlConnection> builder = openPostgres({m_connection, building, QString()});
+
+    lm::schema::createPostgresInstallation(m_connection, m_directory);
+    QStringList tidied = before + QStringList{building};
+    tidied.sort();
+    QCOMPARE(installationDatabases(), tidied);
+    QCOMPARE(regions(*loggedInSession(*newServer(), QStringLiteral("kept"))), 0);
+    m_server->newSession()->accountSets().createAccountSet({QStringLiteral("gone"), QStringLiteral("新的"), QString()});
+    QVERIFY(installationDatabases().contains(databaseOf(QStringLiteral("gone"))));
+    cluster->execute(QStringLiteral("drop database %1 with (force)").arg(postgresIdentifier(building)));
 }
 
 QTEST_GUILESS_MAIN(PostgresAccountSetsTest)
