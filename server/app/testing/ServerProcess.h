@@ -1,12 +1,12 @@
 #pragma once
 
+#include "server/app/testing/TestBooks.h"
+#include "server/engine/SqlEngine.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
-
-#include "server/app/testing/TestBooks.h"
-#include "server/engine/SqlEngine.h"
 
 namespace lm::testing {
 
