@@ -1,6 +1,7 @@
 #include "server/engine/PostgresErrorText.h"
 
-#include <QList>
+#include "server/engine/MessageTranslations.h"
+
 #include <QRegularExpression>
 
 namespace lm {
@@ -9,12 +10,7 @@ namespace {
 
 // A failure with this state (five characters, or a class of two), and whose message matches
 // the pattern when there is one, reads as text; %1, %2 are the pattern's captures.
-struct Translation
-{
-    const char *state;
-    const char *pattern;
-    const char *text;
-};
+using Translation = MessageTranslations<const char *>::Row;
 
 // The first row that fits wins: rows with a pattern come before the general row of their state,
 // states before their class. Constraint violations (class 23) are worded in postgresErrorText().
@@ -55,28 +51,6 @@ const Translation kTranslations[] = {
     {"58", nullptr, "数据库服务器出错"},
     {"XX", nullptr, "数据库服务器出错"},
 };
-
-struct CompiledTranslation
-{
-    QString state;
-    QRegularExpression pattern;   // invalid when the row has none
-    QString text;
-};
-
-const QList<CompiledTranslation> &translations()
-{
-    static const QList<CompiledTranslation> compiled = [] {
-        QList<CompiledTranslation> rows;
-        for (const Translation &row : kTranslations) {
-            QRegularExpression pattern;
-            if (row.pattern)
-                pattern.setPattern(QString::fromLatin1(row.pattern));
-            rows.append({QString::fromLatin1(row.state), pattern, QString::fromUtf8(row.text)});
-        }
-        return rows;
-    }();
-    return compiled;
-}
 
 QString spelled(const PostgresFailure &failure, const QString &column)
 {
@@ -143,26 +117,17 @@ QString constraintText(const PostgresFailure &failure)
 
 QString postgresErrorText(const PostgresFailure &failure)
 {
-    QString text = QStringLiteral("数据库出错");
+    static const MessageTranslations<const char *> translations(kTranslations);
+    QString text;
     if (failure.sqlState.startsWith(QLatin1String("23"))) {
         text = constraintText(failure);
     } else {
-        for (const CompiledTranslation &row : translations()) {
-            if (!failure.sqlState.startsWith(row.state))
-                continue;
-            if (row.pattern.pattern().isEmpty()) {
-                text = row.text;
-                break;
-            }
-            const QRegularExpressionMatch match = row.pattern.match(failure.message);
-            if (match.hasMatch()) {
-                text = row.text;
-                for (int i = 1; i <= row.pattern.captureCount(); ++i)
-                    text = text.arg(match.captured(i));
-                break;
-            }
-        }
+        text = translations.textOf(failure.message, [&failure](const char *state) {
+            return failure.sqlState.startsWith(QLatin1String(state));
+        });
     }
+    if (text.isEmpty())
+        text = QStringLiteral("数据库出错");
     return text + QStringLiteral("（") + failure.message + QStringLiteral("）");
 }
 

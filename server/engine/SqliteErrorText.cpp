@@ -1,7 +1,6 @@
 #include "server/engine/SqliteErrorText.h"
 
-#include <QList>
-#include <QRegularExpression>
+#include "server/engine/MessageTranslations.h"
 
 #include <sqlite3.h>
 
@@ -9,14 +8,10 @@ namespace lm {
 
 namespace {
 
-// A failure the engine reports with this code, and whose message matches the pattern when
-// there is one, reads as text; %1, %2 are the pattern's captures.
-struct Translation
-{
-    int code;              // an extended code, or a primary one standing for all its extended codes
-    const char *pattern;
-    const char *text;
-};
+// A failure the engine reports with this code (an extended code, or a primary one standing
+// for all its extended codes), and whose message matches the pattern when there is one,
+// reads as text; %1, %2 are the pattern's captures.
+using Translation = MessageTranslations<int>::Row;
 
 // The first row that fits wins: rows with a pattern come before the general row of their code.
 const Translation kTranslations[] = {
@@ -64,49 +59,15 @@ const Translation kTranslations[] = {
     {SQLITE_INTERRUPT, nullptr, "语句已中断"},
 };
 
-struct CompiledTranslation
-{
-    int code;
-    QRegularExpression pattern;   // invalid when the row has none
-    QString text;
-};
-
-const QList<CompiledTranslation> &translations()
-{
-    static const QList<CompiledTranslation> compiled = [] {
-        QList<CompiledTranslation> rows;
-        for (const Translation &row : kTranslations) {
-            QRegularExpression pattern;
-            if (row.pattern)
-                pattern.setPattern(QString::fromLatin1(row.pattern));
-            rows.append({row.code, pattern, QString::fromUtf8(row.text)});
-        }
-        return rows;
-    }();
-    return compiled;
-}
-
 } // namespace
 
 QString sqliteErrorText(int code, const QString &engineMessage)
 {
     const int primary = code & 0xff;
-    QString text = QStringLiteral("数据库出错");
-    for (const CompiledTranslation &row : translations()) {
-        if (row.code != code && row.code != primary)
-            continue;
-        if (row.pattern.pattern().isEmpty()) {
-            text = row.text;
-            break;
-        }
-        const QRegularExpressionMatch match = row.pattern.match(engineMessage);
-        if (match.hasMatch()) {
-            text = row.text;
-            for (int i = 1; i <= row.pattern.captureCount(); ++i)
-                text = text.arg(match.captured(i));
-            break;
-        }
-    }
+    static const MessageTranslations<int> translations(kTranslations);
+    QString text = translations.textOf(engineMessage, [&](int key) { return key == code || key == primary; });
+    if (text.isEmpty())
+        text = QStringLiteral("数据库出错");
     return text + QStringLiteral("（") + engineMessage + QStringLiteral("）");
 }
 
