@@ -281,7 +281,10 @@ private:
                    const std::vector<int> &records);
     QStringList dataFieldNames() const;
     Row wireRow(const Row &row) const;
-    void takeServerRow(Row &target, const QStringList &columns, const Row &values);
+    // The data field of each server column (null where the dataset has none), for taking
+    // several rows of one answer without looking the names up for each.
+    std::vector<Field *> dataFieldsOf(const QStringList &columns) const;
+    void takeServerRow(Row &target, const std::vector<Field *> &fields, const Row &values);
 
     // Notifications to data sources
     void notifyState();

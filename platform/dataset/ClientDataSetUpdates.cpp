@@ -174,13 +174,22 @@ Row ClientDataSet::wireRow(const Row &row) const
     return wire;
 }
 
-void ClientDataSet::takeServerRow(Row &target, const QStringList &columns, const Row &values)
+std::vector<Field *> ClientDataSet::dataFieldsOf(const QStringList &columns) const
 {
-    for (int i = 0; i < columns.size() && i < values.size(); ++i) {
-        Field *field = findField(columns.at(i));
-        if (field && field->kind() == FieldKind::Data)
-            target[field->index()] = serverValue(field->dataType(), values.at(i));
+    std::vector<Field *> fields;
+    fields.reserve(size_t(columns.size()));
+    for (const QString &column : columns) {
+        Field *field = findField(column);
+        fields.push_back(field && field->kind() == FieldKind::Data ? field : nullptr);
     }
+    return fields;
+}
+
+void ClientDataSet::takeServerRow(Row &target, const std::vector<Field *> &fields, const Row &values)
+{
+    for (size_t i = 0; i < fields.size() && qsizetype(i) < values.size(); ++i)
+        if (Field *field = fields[i])
+            target[field->index()] = serverValue(field->dataType(), values.at(qsizetype(i)));
 }
 
 int ClientDataSet::applyUpdates(int maxErrors)
@@ -304,10 +313,11 @@ void ClientDataSet::setServerValues(const QStringList &fields, const Row &values
     if (index < 0)
         return;
     Record &record = m_records[size_t(index)];
+    const std::vector<Field *> columns = dataFieldsOf(fields);
     if (!record.original.isEmpty())
-        takeServerRow(record.original, fields, values);
+        takeServerRow(record.original, columns, values);
     if (record.status == RecordStatus::Unmodified)
-        takeServerRow(record.values, fields, values);
+        takeServerRow(record.values, columns, values);
     if (hasCalculations())
         calculate(record.values);
     notifyRecord();
@@ -316,6 +326,7 @@ void ClientDataSet::setServerValues(const QStringList &fields, const Row &values
 void ClientDataSet::mergeWritten(const remote::ApplyResult &result, const std::vector<int> &records)
 {
     std::vector<bool> refused(records.size(), false);
+    const std::vector<Field *> columns = dataFieldsOf(result.columns);
     for (const remote::RefusedRow &row : result.refused)
         if (row.change >= 0 && row.change < int(records.size()))
             refused[size_t(row.change)] = true;
@@ -328,7 +339,7 @@ void ClientDataSet::mergeWritten(const remote::ApplyResult &result, const std::v
             record.values.clear();
         } else {
             if (int(i) < result.written.size() && !result.written.at(int(i)).isEmpty())
-                takeServerRow(record.values, result.columns, result.written.at(int(i)));
+                takeServerRow(record.values, columns, result.written.at(int(i)));
             record.status = RecordStatus::Unmodified;
             if (hasCalculations())
                 calculate(record.values);
