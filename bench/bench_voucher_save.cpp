@@ -4,7 +4,9 @@
 // in another) on the same database. Prints both rates and their ratio (target: at least
 // 70%), on SQLite and, with --pg, on PostgreSQL beside it, each against its own bare engine.
 // Runs of N vouchers, the two taking turns; each rate is that of the median voucher, so that
-// a moment of another program's disk traffic does not decide the figure.
+// a moment of another program's disk traffic does not decide the figure. Below the ratio: the
+// median of each half (the number, the save) beside its bare counterpart, and a call that does
+// no database work, which is what any request costs on its way to the server and back.
 //
 //   bench_voucher_save [--vouchers N] [--runs R] [--pg CONNINFO]
 
@@ -54,10 +56,20 @@ void setField(ClientDataSet &ds, const char *name, const QVariant &value)
     ds.fieldByName(QString::fromLatin1(name))->setValue(value);
 }
 
-// One voucher through the form's path: its number, then the header and lines in one batch.
-void saveThroughForm(TData &data, ClientDataSet &header, ClientDataSet &lines)
+// Milliseconds of each voucher's halves: the number, then the header and lines.
+struct Halves
 {
+    QList<double> number;
+    QList<double> save;
+};
+
+// One voucher through the form's path: its number, then the header and lines in one batch.
+void saveThroughForm(TData &data, ClientDataSet &header, ClientDataSet &lines, Halves &halves)
+{
+    QElapsedTimer timer;
+    timer.start();
     const QString number = NextBillNo(QStringLiteral("KZ"), kDate, QStringLiteral("FYKZ"), data.Tmp());
+    halves.number << timer.nsecsElapsed() / 1e6;
     const int id = billNoId(number);
     header.append();
     setField(header, "ID", id);
@@ -81,15 +93,19 @@ void saveThroughForm(TData &data, ClientDataSet &header, ClientDataSet &lines)
         setField(lines, "JE", 10.0);
         lines.post();
     }
+    timer.restart();
     const DocumentWrite saved =
         saveDocument(data.service(), {header, lines, QStringLiteral("FYKZZB"), QStringLiteral("FYKZ"), {}});
     if (!saved.done())
         qFatal("save refused: %s", qPrintable(saved.message));
+    halves.save << timer.nsecsElapsed() / 1e6;
 }
 
 // The statements of the same voucher on the bare engine.
-void saveOnEngine(SqlConnection &db, qint64 &id)
+void saveOnEngine(SqlConnection &db, qint64 &id, Halves &halves)
 {
+    QElapsedTimer timer;
+    timer.start();
     {
         Transaction numbering(db);
         const qint64 counter = db.query(QStringLiteral("select MaxNo from MaxBillNo where TableName = ?"), {kCounterKey})
@@ -99,6 +115,8 @@ void saveOnEngine(SqlConnection &db, qint64 &id)
         db.execute(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {counter + 1, kCounterKey});
         numbering.commit();
     }
+    halves.number << timer.nsecsElapsed() / 1e6;
+    timer.restart();
     ++id;
     Transaction save(db);
     db.execute(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, SFKFSID, ZHID, JSR, JE, BZ, CZY, uFlag) "
@@ -110,6 +128,7 @@ void saveOnEngine(SqlConnection &db, qint64 &id)
                    {id, hh, kDate, hh, QStringLiteral("摘要%1").arg(hh), 10.0});
     }
     save.commit();
+    halves.save << timer.nsecsElapsed() / 1e6;
 }
 
 // Milliseconds of the median voucher through LmServer and on the bare engine.
@@ -117,6 +136,11 @@ struct Figures
 {
     double serverMs = 0;
     double engineMs = 0;
+    double serverNumberMs = 0;
+    double engineNumberMs = 0;
+    double serverSaveMs = 0;
+    double engineSaveMs = 0;
+    double callMs = 0;   // GetServerDate: no database work
 };
 
 Figures measure(const bench::BenchEngine &engine, int vouchers, int runs)
@@ -137,13 +161,20 @@ Figures measure(const bench::BenchEngine &engine, int vouchers, int runs)
     // The two take turns, so that both meet the same load on the disk.
     QList<double> serverTimes;
     QList<double> engineTimes;
+    QList<double> callTimes;
+    Halves serverHalves;
+    Halves engineHalves;
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < vouchers; ++i)
-            serverTimes << msOf([&] { saveThroughForm(data, header, lines); });
+            serverTimes << msOf([&] { saveThroughForm(data, header, lines, serverHalves); });
         for (int i = 0; i < vouchers; ++i)
-            engineTimes << msOf([&] { saveOnEngine(*bare, engineId); });
+            engineTimes << msOf([&] { saveOnEngine(*bare, engineId, engineHalves); });
+        for (int i = 0; i < vouchers; ++i)
+            callTimes << msOf([&] { data.serverDate(); });
     }
-    return {median(serverTimes), median(engineTimes)};
+    return {median(serverTimes),        median(engineTimes),      median(serverHalves.number),
+            median(engineHalves.number), median(serverHalves.save), median(engineHalves.save),
+            median(callTimes)};
 }
 
 } // namespace
@@ -188,5 +219,13 @@ int main(int argc, char *argv[])
     line(QStringLiteral("LmServer / bare engine (>= 70%)"), [&](qsizetype e) {
         return QStringLiteral("%1%").arg(100.0 * figures.at(e).engineMs / figures.at(e).serverMs, 0, 'f', 0);
     });
+    const auto ms = [](double value) { return QStringLiteral("%1 ms").arg(value, 0, 'f', 3); };
+    line(QStringLiteral("the number: LmServer / bare"), [&](qsizetype e) {
+        return ms(figures.at(e).serverNumberMs) + QStringLiteral(" / ") + ms(figures.at(e).engineNumberMs);
+    });
+    line(QStringLiteral("the save: LmServer / bare"), [&](qsizetype e) {
+        return ms(figures.at(e).serverSaveMs) + QStringLiteral(" / ") + ms(figures.at(e).engineSaveMs);
+    });
+    line(QStringLiteral("a call with no database work"), [&](qsizetype e) { return ms(figures.at(e).callMs); });
     return 0;
 }

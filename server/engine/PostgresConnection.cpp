@@ -43,6 +43,16 @@ bool rollsBack(const PostgresStatementText &text)
     return text.firstWord == QLatin1String("ROLLBACK") || text.firstWord == QLatin1String("ABORT");
 }
 
+// Savepoints and their release or rollback run alike whoever the session acts for: the role
+// set stays, and a change set's savepoints cost no switch to the server's role and back.
+bool stepsTransaction(const PostgresStatementText &text)
+{
+    for (const char *word : {"SAVEPOINT", "RELEASE", "ROLLBACK"})
+        if (text.firstWord == QLatin1String(word))
+            return true;
+    return false;
+}
+
 qint64 rowsChanged(const PGresult *result)
 {
     const QByteArray status(PQcmdStatus(const_cast<PGresult *>(result)));
@@ -296,7 +306,8 @@ void PostgresConnection::noteFinished(const Statement &statement, bool failed)
 
 PostgresResult PostgresConnection::run(const Statement &statement, const Parameters &params)
 {
-    actFor(statement.owner);
+    if (!stepsTransaction(statement.text))
+        actFor(statement.owner);
     PostgresResult result(statement.name.isEmpty()
                               ? PQexecParams(m_connection, statement.utf8.constData(), params.count(), nullptr,
                                              params.pointers.data(), params.lengths.data(), params.formats.data(), 0)
@@ -521,14 +532,17 @@ void PostgresConnection::begin()
 {
     if (m_cursorsInOwnTransaction > 0)
         throw SqlError(QStringLiteral("还有未读完的查询，不能开始事务"));
-    command("BEGIN ISOLATION LEVEL READ COMMITTED");
-    if (m_readOnly)
+    if (m_readOnly) {
+        command("BEGIN ISOLATION LEVEL READ COMMITTED");
         return;
+    }
     // The writers of one database take turns, from their first statement to their end, on every
     // server using the cluster: what a transaction reads before it writes (a counter, a check
     // that nothing is audited) is still so when it commits. The wait is bounded by lock_timeout.
+    // The lock goes with the BEGIN in one message.
     try {
-        command("SELECT pg_advisory_xact_lock(" + QByteArray::number(WriterLockKey) + ")");
+        command("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriterLockKey)
+                + ")");
     } catch (...) {
         rollback();
         throw;

@@ -38,6 +38,8 @@ public:
     QList<ColumnInfo> tableColumns(const QString &table) override;
     QStringList tableNames() override;
     qint64 lastInsertId() override;
+    // A table's normalising trigger runs before its row is written.
+    bool returnsStoredRows() const override { return true; }
 
     void begin() override;
     void commit() override;

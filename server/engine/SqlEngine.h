@@ -143,6 +143,9 @@ public:
     virtual QStringList tableNames() = 0;
     // The key assigned by the last insert into a table with an autonumber column.
     virtual qint64 lastInsertId() = 0;
+    // Whether an INSERT's or UPDATE's RETURNING gives the row as stored: so where nothing
+    // changes a row after the statement that writes it.
+    virtual bool returnsStoredRows() const = 0;
 
     // Transactions; use Transaction below rather than calling these directly.
     virtual void begin() = 0;    // takes the write lock at once (BEGIN IMMEDIATE)

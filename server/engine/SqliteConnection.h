@@ -34,6 +34,9 @@ public:
     QList<ColumnInfo> tableColumns(const QString &table) override;
     QStringList tableNames() override;
     qint64 lastInsertId() override;
+    // The schema's triggers normalise a written row after its statement: RETURNING would give
+    // the values before them.
+    bool returnsStoredRows() const override { return false; }
 
     void begin() override;
     void commit() override;

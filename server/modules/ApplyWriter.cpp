@@ -56,10 +56,14 @@ ApplyWriter::ApplyWriter(ProviderConnection &connection, const Provider &provide
     m_columns = connection.db().tableColumns(provider.writeTable);
     if (m_columns.isEmpty())
         throw DataError(QStringLiteral("提供者 %1 的数据表 %2 不存在").arg(provider.name, provider.writeTable));
+    bool hidesColumn = false;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].type == FieldType::AutoInc)
             m_autoIncrement = i;
+        hidesColumn = hidesColumn || !locates(m_columns[i].name);
     }
+    // A write that hands back a column clients do not read would read it.
+    m_returnsWrittenRow = connection.db().returnsStoredRows() && !hidesColumn;
     if (m_provider.locate == LocateMode::AllColumns) {
         for (const ColumnInfo &column : std::as_const(m_columns)) {
             if (!isLarge(column) && locates(column.name))
@@ -198,9 +202,21 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints sa
             values << locator.values;
         }
 
+        // Where the engine's RETURNING gives the row as stored, the statement hands it back
+        // itself rather than a second statement reading it.
+        const bool returning = !sql.isEmpty() && change.kind != ChangeKind::Delete && m_returnsWrittenRow
+            && !columns.key.isEmpty();
         if (!sql.isEmpty()) {
             running = true;
-            const qint64 affected = m_connection.execute(sql, values);
+            qint64 affected;
+            if (returning) {
+                const RowSet rows = m_connection.query(sql + QStringLiteral(" returning *"), values);
+                affected = rows.rows.size();
+                if (affected == 1)
+                    result.written[index] = rows.rows.first();
+            } else {
+                affected = m_connection.execute(sql, values);
+            }
             running = false;
             wrote = affected > 0;
             if (affected == 0)
@@ -208,7 +224,7 @@ void ApplyWriter::writeChange(DeltaColumns &columns, int index, RowSavepoints sa
             if (affected > 1)
                 throw RowRefused(kSeveralRows);
         }
-        if (change.kind != ChangeKind::Delete) {
+        if (change.kind != ChangeKind::Delete && !returning) {
             Located key = keyOf(columns, valuesAfter(columns, change));
             if (change.kind == ChangeKind::Insert && m_autoIncrement >= 0) {
                 const int k = key.columns.indexOf(m_columns[m_autoIncrement].name);

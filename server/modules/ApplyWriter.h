@@ -77,6 +77,7 @@ private:
     const QStringList m_queryColumns;
     QList<ColumnInfo> m_columns;   // of the write table, in table order
     int m_autoIncrement = -1;      // index into m_columns
+    bool m_returnsWrittenRow = false;   // inserts and updates hand back the row they wrote
     QStringList m_keyColumns;      // the columns that find a row again, as the table spells them
 };
 

@@ -357,6 +357,16 @@ void SessionTest::applyWritesRereadsAndLogs()
     QCOMPARE(result.written[0].value(zt).toLongLong(), 1);
     QVERIFY(!result.columns.contains(QStringLiteral("aDQMC")));
     QVERIFY(m_install->context->log().text().contains(QStringLiteral("insert into KH (ID, BH, MC, ZT) values (?, ?, ?, ?)")));
+    // The row handed back is the row as stored: every column, value and type, as a fresh read gives it.
+    const auto typed = [](const Row &row) {
+        QStringList cells;
+        for (const QVariant &value : row)
+            cells << QStringLiteral("%1 %2").arg(QString::fromLatin1(value.metaType().name()), value.toString());
+        return cells;
+    };
+    const RowSet stored = fetch(*m_session, QStringLiteral("pKh"),
+                                QStringLiteral("select K.*, '' as aDQMC, 0 as aSJJE from KH K where K.ID = 10"));
+    QCOMPARE(typed(result.written[0]), typed(stored.rows.value(0).mid(0, result.columns.size())));
 
     // Only changed columns of the table are written; the computed one is left out.
     RowChange change = modified({10, QStringLiteral("K10"), QStringLiteral("乙"), 1, QStringLiteral("x")},
