@@ -12,6 +12,7 @@
 #include "client/shell/TfrmMain.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
@@ -41,6 +42,7 @@ using widgets::MessageIcon;
 
 namespace {
 
+using lm::testing::columnTitles;
 using lm::testing::typeInto;
 
 QStringList comboTexts(const QComboBox *box)
@@ -56,15 +58,6 @@ void choose(QComboBox *box, const QString &text)
 {
     box->setCurrentIndex(box->findText(text));
     emit box->activated(box->currentIndex());
-}
-
-QStringList columnTitles(const widgets::DbGrid *grid)
-{
-    QStringList titles;
-    const QAbstractItemModel *model = grid->dataSetModel();
-    for (int i = 0; i < model->columnCount(); ++i)
-        titles.append(model->headerData(i, Qt::Horizontal).toString());
-    return titles;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "client/reports/rpt/ReportWindows.h"
 #include "client/shell/DemoData.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/WindowRegistry.h"
@@ -22,38 +23,14 @@
 using namespace lm;
 using namespace lm::client;
 using lm::testing::ModalDriver;
+using lm::testing::doubleClickRow;
+using lm::testing::gridRows;
 
 namespace {
 
 // The demo documents lie in October and November 2026.
 const QDate kFrom(2026, 10, 1);
 const QDate kTo(2026, 11, 30);
-
-QStringList gridRows(const widgets::DbGrid *grid)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-void doubleClickRow(widgets::DbGrid *grid, const QString &first)
-{
-    for (int row = 0; row < grid->model()->rowCount(); ++row) {
-        const QModelIndex index = grid->model()->index(row, 0);
-        if (index.data().toString() == first) {
-            grid->setCurrentIndex(index);
-            emit grid->doubleClicked(index);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no row %1").arg(first)));
-}
 
 } // namespace
 
@@ -128,7 +105,8 @@ void DemoDataTest::bankDetailOpensPaymentAndReceipt()
             readOnly = form->ZbDataSet()->isReadOnly() && form->MxDataSet()->isReadOnly();
             form->reject();
         });
-        doubleClickRow(detail.grid(), QLatin1String(document.date));
+        QVERIFY2(doubleClickRow(detail.grid(), QLatin1String(document.date)),
+                 qPrintable(QStringLiteral("no row %1").arg(QLatin1String(document.date))));
         QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
         QCOMPARE(mode, QStringLiteral("V"));
         QCOMPARE(number, QLatin1String(document.number));

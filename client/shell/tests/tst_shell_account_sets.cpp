@@ -7,6 +7,7 @@
 #include "client/shell/TfrmZTLogin.h"
 #include "client/shell/TfrmZTManager.h"
 #include "platform/core/Clock.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/ChineseFonts.h"
 
@@ -44,11 +45,7 @@ QAction *command(QWidget *dialog, const char *name)
 
 QStringList listed(QWidget *dialog)
 {
-    auto *grid = dialog->findChild<QTableView *>(QStringLiteral("DBGrid1"));
-    QStringList rows;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        rows << grid->model()->index(r, 0).data().toString() + QLatin1Char('|') + grid->model()->index(r, 1).data().toString();
-    return rows;
+    return lm::testing::gridRows(dialog->findChild<QTableView *>(QStringLiteral("DBGrid1")));
 }
 
 QStringList directory(ShellFixture &f)
@@ -110,10 +107,9 @@ private slots:
         dialog.show();
         QCOMPARE(listed(&dialog), QStringList{QStringLiteral("001|演示帐套")});
         auto *grid = dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
-        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("帐套编码"));
-        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("帐套名称"));
+        QCOMPARE(lm::testing::columnTitles(grid), (QStringList{"帐套编码", "帐套名称"}));
         QCOMPARE(grid->currentIndex().row(), 0);
-        emit grid->doubleClicked(grid->currentIndex());
+        lm::testing::doubleClickRow(grid, 0);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(client::appContext().AccountNo, QStringLiteral("001"));
         QCOMPARE(client::appContext().AccountName, QStringLiteral("演示帐套"));

@@ -10,6 +10,7 @@
 #include "client/shell/TfrmMain.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DataSetModel.h"
@@ -39,19 +40,11 @@ using widgets::MessageButton;
 
 namespace {
 
+using lm::testing::columnTitles;
 using lm::testing::typeInto;
 
 const QString kConfirmDelete = QStringLiteral("确定要删除此项资料吗?");
 const QString kReferenced = QStringLiteral("该数据已被引用,不能删除！");
-
-QStringList columnTitles(const widgets::DbGrid *grid)
-{
-    QStringList titles;
-    const QAbstractItemModel *model = grid->dataSetModel();
-    for (int i = 0; i < model->columnCount(); ++i)
-        titles.append(model->headerData(i, Qt::Horizontal).toString());
-    return titles;
-}
 
 // Chooses an entry of a drop-down as the user does, which writes it into the field.
 void choose(QComboBox *box, const QString &text)

@@ -12,6 +12,7 @@
 #include "client/shell/TfrmMain.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DataSetModel.h"
@@ -38,6 +39,8 @@
 
 using namespace lm;
 using namespace lm::client;
+using lm::testing::columnTitles;
+using lm::testing::doubleClickRow;
 using lm::testing::typeInto;
 using widgets::MessageButton;
 using widgets::MessageIcon;
@@ -49,15 +52,6 @@ void choose(QComboBox *box, const QString &text)
 {
     box->setCurrentIndex(box->findText(text));
     emit box->activated(box->currentIndex());
-}
-
-QStringList columnTitles(const widgets::DbGrid *grid)
-{
-    QStringList titles;
-    const QAbstractItemModel *model = grid->dataSetModel();
-    for (int i = 0; i < model->columnCount(); ++i)
-        titles.append(model->headerData(i, Qt::Horizontal).toString());
-    return titles;
 }
 
 // The values of one field of every row, in the list's order.
@@ -851,7 +845,7 @@ void PartnerWindowsTest::partnerPicker()
     driver.next<PartnerList>(window->objectName(), [&](PartnerList *list) {
         QCOMPARE(list->aSelect->text(), QStringLiteral("选中退出"));
         QVERIFY(list->ListDataSet->locate(QStringLiteral("BH"), code));
-        emit list->grid()->doubleClicked(list->grid()->currentIndex());
+        doubleClickRow(list->grid(), list->grid()->currentIndex().row());
     });
     QCOMPARE(window->exec(), int(QDialog::Accepted));
     QVERIFY(driver.finished() && driver.failures().isEmpty());

@@ -9,6 +9,7 @@
 #include "client/security/rights/TGlobal.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
@@ -24,21 +25,9 @@
 using namespace lm;
 using namespace lm::client;
 using lm::testing::ModalDriver;
+using lm::testing::gridRows;
 
 namespace {
-
-QStringList rows(const widgets::DbGrid *grid)
-{
-    QStringList list;
-    const QAbstractItemModel *model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        list << cells.join(u'|');
-    }
-    return list;
-}
 
 QString day(int offset)
 {
@@ -184,10 +173,10 @@ void ReferenceDialogsTest::openQuantitiesFromBackReferences()
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("引用采购入库单"));
     QStringList listed;
-    for (const QString &row : rows(dialog.DBGridMaster))
+    for (const QString &row : gridRows(dialog.DBGridMaster))
         listed << row.section(u'|', 0, 1);
     QCOMPARE(listed, documents);
-    QCOMPARE(rows(dialog.DBGridDetail), lines);
+    QCOMPARE(gridRows(dialog.DBGridDetail), lines);
     QCOMPARE(dialog.MasterIdList, documents.isEmpty() ? QStringLiteral("0000") : QStringLiteral("2026010001"));
     QCOMPARE(m_fixture->messages.texts(), QStringList());
 }
@@ -238,9 +227,9 @@ void ReferenceDialogsTest::untickingClearsTheLines()
     dialog.TargetLineDataSet = &lines;
     dialog.show();
     dialog.DBGridMasterCellClick(0, 0);
-    QCOMPARE(rows(dialog.DBGridDetail).join(u';').count(QStringLiteral("√")), 2);
+    QCOMPARE(gridRows(dialog.DBGridDetail).join(u';').count(QStringLiteral("√")), 2);
     dialog.DBGridMasterCellClick(0, 0);
-    QCOMPARE(rows(dialog.DBGridDetail).join(u';').count(QStringLiteral("√")), 0);
+    QCOMPARE(gridRows(dialog.DBGridDetail).join(u';').count(QStringLiteral("√")), 0);
     dialog.btnOk->click();
     QCOMPARE(lines.recordCount(), 0);
 }
@@ -259,11 +248,11 @@ void ReferenceDialogsTest::datesAndPartnersNarrowTheList()
     driver.next<TRef_DdFrm>(QStringLiteral("Ref_DdFrm"), [&](TRef_DdFrm *dialog) {
         title << dialog->windowTitle();
         label << dialog->lblPartner->text() << dialog->edtPartner->objectName() << dialog->edtPartner->text();
-        for (const QString &row : rows(dialog->DBGridMaster))
+        for (const QString &row : gridRows(dialog->DBGridMaster))
             first << row.section(u'|', 1, 1) + u'|' + row.section(u'|', 4, 4);
         dialog->dtpFrom->setValue(Clock::today().addDays(-10));
         dialog->btnFind->click();
-        for (const QString &row : rows(dialog->DBGridMaster))
+        for (const QString &row : gridRows(dialog->DBGridMaster))
             older << row.section(u'|', 1, 1);
         ModalDriver partners;
         partners.next<TMultiSelectFrm>(QStringLiteral("MultiSelectFrm"), [](TMultiSelectFrm *multi) {
@@ -272,7 +261,7 @@ void ReferenceDialogsTest::datesAndPartnersNarrowTheList()
         });
         dialog->btnPartner->click();
         dialog->btnFind->click();
-        for (const QString &row : rows(dialog->DBGridMaster))
+        for (const QString &row : gridRows(dialog->DBGridMaster))
             everyone << row.section(u'|', 1, 1);
         dialog->btnCancel->click();
     });

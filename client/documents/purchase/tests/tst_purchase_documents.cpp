@@ -9,6 +9,7 @@
 #include "client/reports/rpt/SummaryReports.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DbButtonEdit.h"
@@ -26,6 +27,7 @@ using namespace lm;
 using namespace lm::client;
 using namespace lm::client::testing;
 using lm::testing::ModalDriver;
+using lm::testing::doubleClickRow;
 using widgets::MessageButton;
 
 namespace {
@@ -314,7 +316,7 @@ void PurchaseDocumentsTest::cashReportOpensThePaymentReadOnly()
         saveUsable = payment->aSave->isEnabled() || payment->aNew->isEnabled();
         payment->reject();
     });
-    doubleClickRow(report, row);
+    doubleClickRow(report.grid(), row);
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(mode, QStringLiteral("V"));
     QCOMPARE(shown, number);

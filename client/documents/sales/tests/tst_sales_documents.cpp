@@ -11,6 +11,7 @@
 #include "client/reports/rpt/SummaryReports.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/testing/Typing.h"
 #include "platform/widgets/DbButtonEdit.h"
@@ -27,6 +28,7 @@ using namespace lm;
 using namespace lm::client;
 using namespace lm::client::testing;
 using lm::testing::ModalDriver;
+using lm::testing::doubleClickRow;
 using widgets::MessageButton;
 
 namespace {
@@ -389,7 +391,7 @@ void SalesDocumentsTest::cashReportOpensTheReceiptReadOnly()
         usable = receipt->aSave->isEnabled() || receipt->aNew->isEnabled() || receipt->aZdfk->isEnabled();
         receipt->reject();
     });
-    doubleClickRow(report, row);
+    doubleClickRow(report.grid(), row);
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(mode, QStringLiteral("V"));
     QCOMPARE(shown, number);

@@ -73,15 +73,6 @@ inline int cashReportRow(TFrmRptSzLsz &report, const QString &kind)
     return row;
 }
 
-// Makes `row` of the report current and double-clicks it.
-inline void doubleClickRow(TFrmRptSzLsz &report, int row)
-{
-    widgets::DbGrid *grid = report.grid();
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->setCurrentIndex(index);
-    emit grid->doubleClicked(index);
-}
-
 // The rows of a payment's or receipt's amount rules: 结算金额 `settle`, then the field `left`
 // left with `typed` in it; `expected` is FKJE ZK ZKJE after. `paidRow` names the row leaving FKJE.
 inline void addSettlementAmountRows(const char *paidRow)

@@ -12,6 +12,7 @@
 #include "client/shell/TfrmMain.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbEdit.h"
@@ -35,18 +36,10 @@
 
 using namespace lm;
 using namespace lm::client;
+using lm::testing::columnTitles;
 using widgets::MessageButton;
 
 namespace {
-
-QStringList columnTitles(const widgets::DbGrid *grid)
-{
-    QStringList titles;
-    const QAbstractItemModel *model = grid->dataSetModel();
-    for (int i = 0; i < model->columnCount(); ++i)
-        titles.append(model->headerData(i, Qt::Horizontal).toString());
-    return titles;
-}
 
 // The numbers the list shows, in its order.
 QStringList listedNumbers(const TfrmComJbzl *list)

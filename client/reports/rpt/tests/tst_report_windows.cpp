@@ -19,6 +19,7 @@
 #include "client/tools/FrmWnl.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/print/PreviewService.h"
+#include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
@@ -44,49 +45,16 @@
 using namespace lm;
 using namespace lm::client;
 using lm::testing::ModalDriver;
+using lm::testing::columnTitles;
+using lm::testing::doubleClickRow;
+using lm::testing::gridRows;
 
 namespace {
-
-// Every row of a grid as its cells' texts joined by "|".
-QStringList gridRows(const widgets::DbGrid *grid)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-QStringList titles(const widgets::DbGrid *grid)
-{
-    QStringList list;
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
-        list << grid->model()->headerData(column, Qt::Horizontal).toString();
-    return list;
-}
 
 void setMarch(TFrmRptModal &window)
 {
     window.dateFrom()->setValue(report_fixture::From);
     window.dateTo()->setValue(report_fixture::To);
-}
-
-// Double-clicks the grid row whose first cell reads `first`.
-void doubleClickRow(widgets::DbGrid *grid, const QString &first)
-{
-    for (int row = 0; row < grid->model()->rowCount(); ++row) {
-        const QModelIndex index = grid->model()->index(row, 0);
-        if (index.data().toString() == first) {
-            grid->setCurrentIndex(index);
-            emit grid->doubleClicked(index);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no row %1").arg(first)));
 }
 
 } // namespace
@@ -201,7 +169,7 @@ void ReportWindowsTest::summariesShowRows()
     setMarch(*window);
     window->aTotal->trigger();
     QCOMPARE(m_fixture->messages.texts(), QStringList());
-    QCOMPARE(::titles(window->grid()), titles);
+    QCOMPARE(columnTitles(window->grid()), titles);
     QCOMPARE(gridRows(window->grid()), rows);
     QCOMPARE(window->grid()->footerText(window->grid()->dataSetModel()->columnFields().constFirst()),
              QStringLiteral("合计"));
@@ -226,10 +194,10 @@ void ReportWindowsTest::ledgerOpensAccountDetail()
         title = detail->titleLabel()->text();
         for (const char *name : {"lblPeriod", "lblZhmc", "lblYhzh", "lblQcye", "lblSrje", "lblZcje", "lblQmye"})
             header << detail->findChild<QLabel *>(QString::fromLatin1(name))->text();
-        rows = ::titles(detail->grid()) + gridRows(detail->grid());
+        rows = columnTitles(detail->grid()) + gridRows(detail->grid());
         detail->aReturn->trigger();
     });
-    doubleClickRow(ledger.grid(), QStringLiteral("现金"));
+    QVERIFY2(doubleClickRow(ledger.grid(), QStringLiteral("现金")), "no row 现金");
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(title, QStringLiteral("现  金  银  行  明  细  帐"));
     QCOMPARE(header, (QStringList{"2024-03-01 至 2024-03-31", "现金", "", "800.00", "550.00", "150.00", "1,200.00"}));
@@ -256,7 +224,7 @@ void ReportWindowsTest::detailOpensItsDocuments()
         transferAmount = view->valueLabel(QStringLiteral("JE"))->text();
         view->reject();
     });
-    doubleClickRow(detail.grid(), QStringLiteral("2024-03-08"));
+    QVERIFY2(doubleClickRow(detail.grid(), QStringLiteral("2024-03-08")), "no row 2024-03-08");
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QVERIFY2(transferAmount.startsWith(QStringLiteral("500")), qPrintable(transferAmount));
 
@@ -270,7 +238,7 @@ void ReportWindowsTest::detailOpensItsDocuments()
         readOnly = voucher->ZbDataSet()->isReadOnly() && voucher->MxDataSet()->isReadOnly();
         voucher->reject();
     });
-    doubleClickRow(detail.grid(), QStringLiteral("2024-03-05"));
+    QVERIFY2(doubleClickRow(detail.grid(), QStringLiteral("2024-03-05")), "no row 2024-03-05");
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(mode, QStringLiteral("V"));
     QCOMPARE(number, QStringLiteral("KZ202403001"));
