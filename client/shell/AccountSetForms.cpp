@@ -53,26 +53,38 @@ QPushButton *buildButtons(QDialog *dialog, QGridLayout *grid, const QString &okT
 
 } // namespace
 
-TNewZTFrm::TNewZTFrm(const QStringList &existingCodes, QWidget *parent)
+AccountSetInfoForm::AccountSetInfoForm(const QStringList &existingCodes, const Texts &texts, QWidget *parent)
     : Form(parent)
     , m_existing(existingCodes)
 {
-    setObjectName(QStringLiteral("NewZTFrm"));
-    setWindowTitle(QStringLiteral("新建帐套"));
+    setObjectName(texts.objectName);
+    setWindowTitle(texts.title);
     auto *grid = new QGridLayout;
-    m_code = addField(grid, QStringLiteral("帐套代码"), QStringLiteral("AccountNo"), QStringLiteral("（字母或数字）"));
+    m_code = addField(grid, QStringLiteral("帐套代码"), QStringLiteral("AccountNo"), texts.codeHint);
     m_name = addField(grid, QStringLiteral("帐套名称"), QStringLiteral("AccountName"));
-    m_company = addField(grid, QStringLiteral("单位名称"), QStringLiteral("CompanyName"));
-    QPushButton *ok = buildButtons(this, grid, QStringLiteral("创建"));
+    if (texts.company)
+        m_company = addField(grid, QStringLiteral("单位名称"), QStringLiteral("CompanyName"));
+    QPushButton *ok = buildButtons(this, grid, texts.okText);
     on(ok, &QPushButton::clicked, [this] {
         if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing) && (!m_submit || m_submit(info())))
             accept();
     });
 }
 
-remote::AccountSetInfo TNewZTFrm::info() const
+remote::AccountSetInfo AccountSetInfoForm::info() const
 {
-    return {m_code->text(), m_name->text(), m_company->text()};
+    return {m_code->text(), m_name->text(), m_company ? m_company->text() : QString()};
+}
+
+TNewZTFrm::TNewZTFrm(const QStringList &existingCodes, QWidget *parent)
+    : AccountSetInfoForm(existingCodes,
+                         {.objectName = QStringLiteral("NewZTFrm"),
+                          .title = QStringLiteral("新建帐套"),
+                          .codeHint = QStringLiteral("（字母或数字）"),
+                          .okText = QStringLiteral("创建"),
+                          .company = true},
+                         parent)
+{
 }
 
 TEditZTFrm::TEditZTFrm(const QString &name, QWidget *parent)
@@ -98,24 +110,14 @@ QString TEditZTFrm::name() const
 }
 
 THuiFZTFrm::THuiFZTFrm(const QStringList &existingCodes, QWidget *parent)
-    : Form(parent)
-    , m_existing(existingCodes)
+    : AccountSetInfoForm(existingCodes,
+                         {.objectName = QStringLiteral("HuiFZTFrm"),
+                          .title = QStringLiteral("帐套恢复"),
+                          .codeHint = QStringLiteral("（目录名称）"),
+                          .okText = QStringLiteral("恢复"),
+                          .company = false},
+                         parent)
 {
-    setObjectName(QStringLiteral("HuiFZTFrm"));
-    setWindowTitle(QStringLiteral("帐套恢复"));
-    auto *grid = new QGridLayout;
-    m_code = addField(grid, QStringLiteral("帐套代码"), QStringLiteral("AccountNo"), QStringLiteral("（目录名称）"));
-    m_name = addField(grid, QStringLiteral("帐套名称"), QStringLiteral("AccountName"));
-    QPushButton *ok = buildButtons(this, grid, QStringLiteral("恢复"));
-    on(ok, &QPushButton::clicked, [this] {
-        if (acceptAccountSetInput(m_code->text(), m_name->text(), m_existing) && (!m_submit || m_submit(info())))
-            accept();
-    });
-}
-
-remote::AccountSetInfo THuiFZTFrm::info() const
-{
-    return {m_code->text(), m_name->text(), QString()};
 }
 
 AdministratorPasswordPrompt::AdministratorPasswordPrompt(QWidget *parent)

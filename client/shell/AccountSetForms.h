@@ -14,22 +14,44 @@ namespace lm::shell {
 template<class Input>
 using Submit = std::function<bool(const Input &)>;
 
-// "新建帐套": code, name and company of a new account set.
-class TNewZTFrm : public widgets::Form
+// The create and restore dialogs: code and name of an account set (and, for a new one, its
+// company); OK runs acceptAccountSetInput against `existingCodes`, then submits.
+class AccountSetInfoForm : public widgets::Form
 {
     Q_OBJECT
 
 public:
-    TNewZTFrm(const QStringList &existingCodes, QWidget *parent = nullptr);
+    // company empty without the company field.
     remote::AccountSetInfo info() const;
     void setSubmit(Submit<remote::AccountSetInfo> submit) { m_submit = std::move(submit); }
+
+protected:
+    struct Texts
+    {
+        QString objectName;
+        QString title;
+        QString codeHint;   // beside the code: what it is
+        QString okText;
+        bool company;       // the 单位名称 field
+    };
+
+    AccountSetInfoForm(const QStringList &existingCodes, const Texts &texts, QWidget *parent);
 
 private:
     QStringList m_existing;
     Submit<remote::AccountSetInfo> m_submit;
     QLineEdit *m_code;
     QLineEdit *m_name;
-    QLineEdit *m_company;
+    QLineEdit *m_company = nullptr;
+};
+
+// "新建帐套": code, name and company of a new account set.
+class TNewZTFrm : public AccountSetInfoForm
+{
+    Q_OBJECT
+
+public:
+    TNewZTFrm(const QStringList &existingCodes, QWidget *parent = nullptr);
 };
 
 // "修改帐套": the new name of an account set; code and folder never change.
@@ -48,20 +70,12 @@ private:
 };
 
 // "帐套恢复": code (the folder name) and name under which a backup is registered.
-class THuiFZTFrm : public widgets::Form
+class THuiFZTFrm : public AccountSetInfoForm
 {
     Q_OBJECT
 
 public:
     THuiFZTFrm(const QStringList &existingCodes, QWidget *parent = nullptr);
-    remote::AccountSetInfo info() const;
-    void setSubmit(Submit<remote::AccountSetInfo> submit) { m_submit = std::move(submit); }
-
-private:
-    QStringList m_existing;
-    Submit<remote::AccountSetInfo> m_submit;
-    QLineEdit *m_code;
-    QLineEdit *m_name;
 };
 
 // "服务器管理员密码": asked when the server needs its administrator password for an

@@ -317,10 +317,7 @@ void ClientDataSet::emptyDataSet()
     checkActive();
     releaseCursor();
     const bool wasEditing = isEditing();
-    m_state = DataSetState::Browse;
-    m_buffer.clear();
-    m_insertPos = -1;
-    m_modified = false;
+    leaveEditState();
     m_records.clear();
     m_order.clear();
     m_view.clear();

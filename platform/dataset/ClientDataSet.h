@@ -268,7 +268,13 @@ private:
     int viewPosition(int record) const;
     int currentRecord() const;
     void setCursor(int position);
+    // An append or insert: the checks and Before events first; then, with the new row's place
+    // set, the row itself.
+    void beginInsert();
     void finishInsert();
+    // Back to Browse, dropping the edit buffer and the place of a row being inserted; the
+    // callers tell the data sources afterwards.
+    void leaveEditState();
 
     // Change log
     void commitEdit();

@@ -28,19 +28,20 @@ void ClientDataSet::updateRecord()
 
 void ClientDataSet::append()
 {
-    checkActive();
-    checkBrowseMode();
-    checkCanModify();
-    if (m_events.beforeInsert)
-        m_events.beforeInsert(*this);
-    if (m_events.beforeScroll)
-        m_events.beforeScroll(*this);
+    beginInsert();
     m_pos = int(m_view.size()) - 1;
     m_insertPos = int(m_view.size());
     finishInsert();
 }
 
 void ClientDataSet::insert()
+{
+    beginInsert();
+    m_insertPos = std::max(m_pos, 0);
+    finishInsert();
+}
+
+void ClientDataSet::beginInsert()
 {
     checkActive();
     checkBrowseMode();
@@ -49,8 +50,6 @@ void ClientDataSet::insert()
         m_events.beforeInsert(*this);
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
-    m_insertPos = std::max(m_pos, 0);
-    finishInsert();
 }
 
 void ClientDataSet::finishInsert()
@@ -67,10 +66,7 @@ void ClientDataSet::finishInsert()
             m_events.onNewRecord(*this);
     } catch (...) {
         const int row = m_insertPos;
-        m_state = DataSetState::Browse;
-        m_buffer.clear();
-        m_insertPos = -1;
-        m_modified = false;
+        leaveEditState();
         notifyRowRemoved(row);
         notifyState();
         throw;
@@ -84,6 +80,14 @@ void ClientDataSet::finishInsert()
         m_events.afterInsert(*this);
     if (m_events.afterScroll)
         m_events.afterScroll(*this);
+}
+
+void ClientDataSet::leaveEditState()
+{
+    m_state = DataSetState::Browse;
+    m_buffer.clear();
+    m_insertPos = -1;
+    m_modified = false;
 }
 
 void ClientDataSet::edit()
@@ -141,10 +145,7 @@ void ClientDataSet::commitEdit()
             m_order.insert(std::find(m_order.begin(), m_order.end(), m_view[size_t(from)]), index);
         else
             m_order.push_back(index);
-        m_state = DataSetState::Browse;
-        m_buffer.clear();
-        m_insertPos = -1;
-        m_modified = false;
+        leaveEditState();
         const int to = placeInView(index, from);
         setCursor(to);
         if (to != from)
@@ -168,9 +169,7 @@ void ClientDataSet::commitEdit()
         ++m_changeCount;
     }
     record.values = std::move(m_buffer);
-    m_buffer.clear();
-    m_state = DataSetState::Browse;
-    m_modified = false;
+    leaveEditState();
 
     // A row whose sort key changed moves to its place; one that is still in order stays put.
     const std::vector<SortKey> keys = sortKeys();
@@ -200,10 +199,7 @@ void ClientDataSet::cancel()
         if (m_events.beforeScroll)
             m_events.beforeScroll(*this);
         const int row = m_insertPos;
-        m_state = DataSetState::Browse;
-        m_buffer.clear();
-        m_insertPos = -1;
-        m_modified = false;
+        leaveEditState();
         m_bof = m_eof = m_view.empty();
         notifyRowRemoved(row);
         notifyState();
@@ -214,9 +210,7 @@ void ClientDataSet::cancel()
             m_events.afterScroll(*this);
         return;
     }
-    m_state = DataSetState::Browse;
-    m_buffer.clear();
-    m_modified = false;
+    leaveEditState();
     notifyRecord();
     notifyState();
     if (m_events.afterCancel)
@@ -238,9 +232,7 @@ void ClientDataSet::deleteRecord()
     if (m_events.beforeScroll)
         m_events.beforeScroll(*this);
     const bool wasEditing = isEditing();
-    m_state = DataSetState::Browse;
-    m_buffer.clear();
-    m_modified = false;
+    leaveEditState();
     const int row = m_pos;
     logDelete(currentRecord());
     m_view.erase(m_view.begin() + row);

@@ -4,7 +4,6 @@
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
-#include "client/data/sql/Accounts.h"
 #include "client/data/sql/CashDocuments.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "platform/core/FloatFormat.h"
@@ -42,7 +41,8 @@ CashVoucherForm::CashVoucherForm(const Setup &setup, QWidget *parent)
     addHeaderField(0, 1, setup.accountLabel, cbZH);
     addHeaderField(1, 0, QStringLiteral("经办人"), edtJSR);
     addHeaderField(1, 1, QStringLiteral("备    注"), edtBZ);
-    on(edtJSR, &widgets::DbButtonEdit::buttonClicked, [this] { pickStaff(); });
+    on(edtJSR, &widgets::DbButtonEdit::buttonClicked,
+       [this] { pickEmployeeInto(this, edtJSR, *ZbDataSet(), QStringLiteral("JSR")); });
     // Tab and Enter go from the date through the header fields to the lines.
     QWidget::setTabOrder(BillDate, cbSFKFS);
     QWidget::setTabOrder(cbSFKFS, cbZH);
@@ -55,13 +55,7 @@ CashVoucherForm::CashVoucherForm(const Setup &setup, QWidget *parent)
 void CashVoucherForm::FormShow()
 {
     // The methods and accounts as they are now: another window may have changed them.
-    for (const char *list : {"Sfkfs", "Zh"}) {
-        ClientDataSet &dataSet = Data().dataSet(QLatin1String(list));
-        if (dataSet.isActive())
-            dataSet.refresh();
-        else
-            dataSet.open();
-    }
+    refreshLists({"Sfkfs", "Zh"});
     setDataSources(&Data().dataSource(m_setup.headerDataSet), &Data().dataSource(m_setup.lineDataSet));
     FObjectName = m_setup.rightsObject;
     strMxDetailTables = m_setup.lineTable;
@@ -110,11 +104,7 @@ void CashVoucherForm::sZbDataChange(Field *field)
         header.fieldByName(QStringLiteral("aZHMC"))->setAsString(accounts.lookup(QStringLiteral("ID"), field->value(), QStringLiteral("MC")).toString());
     } else if (isField(field, "JSR") && !field->asString().isEmpty()) {
         // A staff code typed as the handler becomes the staff member's name.
-        PooledDataSet staff(Data());
-        staff->setCommandText(sql::staffNameWithCode(field->asString()));
-        staff->open();
-        if (!staff->isEmpty() && staff->field(0)->asString() != field->asString())
-            field->setAsString(staff->field(0)->asString());
+        staffCodeToName(field);
     }
 }
 
@@ -165,17 +155,6 @@ void CashVoucherForm::pickCategory()
     picker.TargetFields = QStringLiteral("aBH");
     picker.SourceFields = QStringLiteral("BH");
     picker.exec();
-}
-
-void CashVoucherForm::pickStaff()
-{
-    if (!edtJSR->fieldLink()->canModify())
-        return;
-    const auto picked = pickFromCatalogue(this, QStringLiteral("TfrmEemployee"));
-    if (!picked)
-        return;
-    ensureEditing(*ZbDataSet());
-    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(picked->first);
 }
 
 TfrmFykz::TfrmFykz(QWidget *parent)

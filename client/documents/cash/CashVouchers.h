@@ -52,7 +52,6 @@ public:
     void DBGrid1EditButtonClick(Field *field) override;
 
 private:
-    void pickStaff();
     void pickCategory();
 
     Setup m_setup;

@@ -1,9 +1,13 @@
 #include "client/documents/form/DocumentFormTools.h"
 
 #include "client/basedata/framework/TfrmComJbzl.h"
+#include "client/data/SharedData.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Accounts.h"
+#include "client/data/sql/Documents.h"
 #include "client/data/ui/DataUiFunctions.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/DbButtonEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/WindowRegistry.h"
@@ -81,6 +85,43 @@ std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, co
         picked = std::make_pair(list->PickedKey, list->PickedName);
     delete list;
     return picked;
+}
+
+void pickEmployeeInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header, const QString &field)
+{
+    if (!edit->fieldLink()->canModify())
+        return;
+    const auto picked = pickFromCatalogue(form, QStringLiteral("TfrmEemployee"));
+    if (!picked)
+        return;
+    ensureEditing(header);
+    header.fieldByName(field)->setAsString(picked->first);
+}
+
+void staffCodeToName(Field *field)
+{
+    PooledDataSet staff(Data());
+    staff->setCommandText(sql::staffNameWithCode(field->asString()));
+    staff->open();
+    if (!staff->isEmpty() && staff->field(0)->asString() != field->asString())
+        field->setAsString(staff->field(0)->asString());
+}
+
+std::optional<CodedItem> itemWithCode(const QString &code, const QStringList &priceColumns)
+{
+    PooledDataSet item(Data());
+    item->setCommandText(sql::itemByCode(code));
+    item->open();
+    if (item->isEmpty())
+        return std::nullopt;
+    CodedItem found{.id = item->fieldByName(QStringLiteral("ID"))->value(),
+                    .name = item->fieldByName(QStringLiteral("PM"))->value(),
+                    .unit = item->fieldByName(QStringLiteral("DW"))->value(),
+                    .model = item->fieldByName(QStringLiteral("GG"))->value(),
+                    .prices = {}};
+    for (const QString &column : priceColumns)
+        found.prices.append(item->fieldByName(column)->value());
+    return found;
 }
 
 widgets::DbLookupCombo *boundLookup(const char *name, const char *list, DataSource *header, const char *field,

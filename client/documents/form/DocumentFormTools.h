@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <initializer_list>
 #include <optional>
@@ -17,13 +18,14 @@ class ClientDataSet;
 class DataSource;
 class Field;
 namespace widgets {
+class DbButtonEdit;
 class DbLookupCombo;
-}
+} // namespace widgets
 } // namespace lm
 
-// Pieces the trade documents (purchase and sales goods, payments and receipts) build their
-// header and commands from: bound controls, catalogue pickers, typed amounts, invoice types,
-// and the settlement rules of a payment or receipt.
+// Pieces the document forms (trade, inventory and cash documents) build their header, lines and
+// commands from: bound controls, catalogue pickers, items and staff found by code, typed
+// amounts, invoice types, and the settlement rules of a payment or receipt.
 namespace lm::client {
 
 // Whether `field` is the field `name` (case-insensitive); false for null.
@@ -40,6 +42,25 @@ void acceptAmountKeysOnly(QLineEdit *edit);
 // A catalogue list window (TfrmCust, TfrmVendCust, TfrmEemployee) opened as a picker; the picked
 // row's key and name, or nothing when the user closed it without picking a row with a key.
 std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, const QString &windowClass);
+// An employee picked from TfrmEemployee into the header's `field` (YWY, JSR), when `edit` may
+// change.
+void pickEmployeeInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header, const QString &field);
+// A staff code typed into `field` (a handler, a returner) becomes the staff member's name; text
+// that is no staff code stays as typed.
+void staffCodeToName(Field *field);
+
+// An item of the catalogue (HP) found by the code typed on a line: its key, name, unit and
+// model, and the price columns asked for, in their order.
+struct CodedItem
+{
+    QVariant id;      // ID
+    QVariant name;    // PM
+    QVariant unit;    // DW
+    QVariant model;   // GG
+    QVariantList prices;
+};
+// The item whose code (BH) is `code`, or nothing when no item has it.
+std::optional<CodedItem> itemWithCode(const QString &code, const QStringList &priceColumns);
 
 // A control of type Edit with an object name, bound to `field` of `header`.
 template <typename Edit>

@@ -2,10 +2,7 @@
 
 #include "client/basedata/references/ReferDialogs.h"
 #include "client/data/AppContext.h"
-#include "client/data/SharedData.h"
 #include "client/data/TData.h"
-#include "client/data/sql/Accounts.h"
-#include "client/data/sql/Documents.h"
 #include "client/data/sql/InventoryDocuments.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "platform/core/Errors.h"
@@ -62,15 +59,6 @@ DataSource *StockDocumentForm::headerSource() const
     return &Data().dataSource(m_setup.headerDataSet);
 }
 
-void StockDocumentForm::reopenList(const QString &dataSet)
-{
-    ClientDataSet &list = Data().dataSet(dataSet);
-    if (list.isActive())
-        list.refresh();
-    else
-        list.open();
-}
-
 widgets::DbLookupCombo *StockDocumentForm::warehouseBox(const QString &objectName, const QString &field,
                                                         const QString &nameField)
 {
@@ -87,7 +75,8 @@ widgets::DbButtonEdit *StockDocumentForm::staffEdit(const QString &objectName)
     auto *edit = new widgets::DbButtonEdit;
     edit->setObjectName(objectName);
     edit->bind(headerSource(), QStringLiteral("JSR"));
-    on(edit, &widgets::DbButtonEdit::buttonClicked, [this, edit] { pickStaff(edit); });
+    on(edit, &widgets::DbButtonEdit::buttonClicked,
+       [this, edit] { pickEmployeeInto(this, edit, *ZbDataSet(), QStringLiteral("JSR")); });
     return edit;
 }
 
@@ -102,7 +91,7 @@ widgets::DbEdit *StockDocumentForm::textEdit(const QString &objectName, const QS
 void StockDocumentForm::FormShow()
 {
     // The warehouses as they are now: another window may have changed them.
-    reopenList(QStringLiteral("Ck"));
+    refreshLists({"Ck"});
     setDataSources(headerSource(), &Data().dataSource(m_setup.lineDataSet));
     FObjectName = m_setup.rightsObject;
     strMxDetailTables = m_setup.lineTable;
@@ -155,21 +144,8 @@ void StockDocumentForm::sMxDataChange(Field *field)
     if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
     const QString code = field->asString();
-    QList<QPair<QString, QVariant>> item;
-    {
-        PooledDataSet found(Data());
-        found->setCommandText(sql::itemByCode(code));
-        found->open();
-        if (!found->isEmpty()) {
-            item = {{QStringLiteral("HPID"), found->fieldByName(QStringLiteral("ID"))->value()},
-                    {QStringLiteral("aPM"), found->fieldByName(QStringLiteral("PM"))->value()},
-                    {QStringLiteral("aGG"), found->fieldByName(QStringLiteral("GG"))->value()},
-                    {QStringLiteral("DJ"), found->fieldByName(m_setup.priceField)->value()}};
-            if (m_setup.unitFromItem)
-                item.append({QStringLiteral("aDW"), found->fieldByName(QStringLiteral("DW"))->value()});
-        }
-    }
-    if (item.isEmpty()) {
+    const auto item = itemWithCode(code, {m_setup.priceField});
+    if (!item) {
         DBGrid1EditButtonClick(field);
         if (lines.isEditing() && lines.fieldByName(QStringLiteral("aBH"))->asString() == code) {
             lines.fieldByName(QStringLiteral("aBH"))->setAsString(QString());
@@ -177,8 +153,12 @@ void StockDocumentForm::sMxDataChange(Field *field)
         }
         return;
     }
-    for (const auto &[name, value] : item)
-        lines.fieldByName(name)->setValue(value);
+    lines.fieldByName(QStringLiteral("HPID"))->setValue(item->id);
+    lines.fieldByName(QStringLiteral("aPM"))->setValue(item->name);
+    lines.fieldByName(QStringLiteral("aGG"))->setValue(item->model);
+    lines.fieldByName(QStringLiteral("DJ"))->setValue(item->prices.at(0));
+    if (m_setup.unitFromItem)
+        lines.fieldByName(QStringLiteral("aDW"))->setValue(item->unit);
 }
 
 // The header total moves with each quantity and price typed ('E'), back when a line's edit is
@@ -202,17 +182,6 @@ void StockDocumentForm::TotalField(QChar event, Field *field)
     ensureEditing(header);
     Field *total = header.fieldByName(QStringLiteral("JE"));
     total->setAsFloat(total->asFloat() - before + now);
-}
-
-void StockDocumentForm::pickStaff(widgets::DbButtonEdit *edit)
-{
-    if (!edit->fieldLink()->canModify())
-        return;
-    const auto picked = pickFromCatalogue(this, QStringLiteral("TfrmEemployee"));
-    if (!picked)
-        return;
-    ensureEditing(*ZbDataSet());
-    ZbDataSet()->fieldByName(QStringLiteral("JSR"))->setAsString(picked->first);
 }
 
 // ---- The six kinds
@@ -275,13 +244,8 @@ TfrmStockTl::TfrmStockTl(QWidget *parent)
 void TfrmStockTl::sZbDataChange(Field *field)
 {
     StockDocumentForm::sZbDataChange(field);
-    if (!isField(field, "JSR") || field->asString().isEmpty() || !ZbDataSet()->isEditing())
-        return;
-    PooledDataSet staff(Data());
-    staff->setCommandText(sql::staffNameWithCode(field->asString()));
-    staff->open();
-    if (!staff->isEmpty() && staff->field(0)->asString() != field->asString())
-        field->setAsString(staff->field(0)->asString());
+    if (isField(field, "JSR") && !field->asString().isEmpty() && ZbDataSet()->isEditing())
+        staffCodeToName(field);
 }
 
 // 选择单据: lines of audited material issues not yet wholly returned.
@@ -436,7 +400,7 @@ TfrmQtkcbd::TfrmQtkcbd(QWidget *parent)
 
 void TfrmQtkcbd::FormShow()
 {
-    reopenList(QStringLiteral("Qtkcbdlx"));
+    refreshLists({"Qtkcbdlx"});
     StockDocumentForm::FormShow();
 }
 

@@ -62,12 +62,8 @@ protected:
     widgets::DbButtonEdit *staffEdit(const QString &objectName);
     widgets::DbEdit *textEdit(const QString &objectName, const QString &field);
     DataSource *headerSource() const;
-    // Opens (or refreshes) a list of the data module that a header drop-down shows.
-    static void reopenList(const QString &dataSet);
 
 private:
-    void pickStaff(widgets::DbButtonEdit *edit);
-
     Setup m_setup;
     QList<QPair<QString, QString>> m_warehouseNames;   // warehouse field, its name field
 };

@@ -1,9 +1,6 @@
 #include "client/documents/purchase/PurchaseDocuments.h"
 
 #include "client/basedata/references/ReferDialogs.h"
-#include "client/data/SharedData.h"
-#include "client/data/TData.h"
-#include "client/data/sql/Documents.h"
 #include "client/data/sql/PurchaseDocuments.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "client/documents/trade/TradeFormTools.h"
@@ -89,29 +86,19 @@ void PurchaseGoodsForm::sMxDataChange(Field *field)
     ClientDataSet &lines = *MxDataSet();
     if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
-    QVariant id, name, unit, model, price;
-    {
-        PooledDataSet item(Data());
-        item->setCommandText(sql::itemByCode(field->asString()));
-        item->open();
-        if (item->isEmpty()) {
-            TfrmComDj::DBGrid1EditButtonClick(field);
-            return;
-        }
-        id = item->fieldByName(QStringLiteral("ID"))->value();
-        name = item->fieldByName(QStringLiteral("PM"))->value();
-        unit = item->fieldByName(QStringLiteral("DW"))->value();
-        model = item->fieldByName(QStringLiteral("GG"))->value();
-        price = item->fieldByName(QStringLiteral("JJ"))->value();
+    const auto item = itemWithCode(field->asString(), {QStringLiteral("JJ")});
+    if (!item) {
+        TfrmComDj::DBGrid1EditButtonClick(field);
+        return;
     }
-    lines.fieldByName(QStringLiteral("HPID"))->setValue(id);
-    lines.fieldByName(QStringLiteral("aPM"))->setValue(name);
-    lines.fieldByName(QStringLiteral("aDW"))->setValue(unit);
-    lines.fieldByName(QStringLiteral("aGG"))->setValue(model);
+    lines.fieldByName(QStringLiteral("HPID"))->setValue(item->id);
+    lines.fieldByName(QStringLiteral("aPM"))->setValue(item->name);
+    lines.fieldByName(QStringLiteral("aDW"))->setValue(item->unit);
+    lines.fieldByName(QStringLiteral("aGG"))->setValue(item->model);
     // A receipt takes the item's purchase price; a return keeps a price typed before the code.
     Field *linePrice = lines.fieldByName(QStringLiteral("DJ"));
     if (invoiced() || linePrice->asFloat() == 0)
-        linePrice->setValue(price);
+        linePrice->setValue(item->prices.at(0));
 }
 
 TfrmPurIn::TfrmPurIn(QWidget *parent)

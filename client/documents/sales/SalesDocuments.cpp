@@ -1,9 +1,6 @@
 #include "client/documents/sales/SalesDocuments.h"
 
 #include "client/basedata/references/ReferDialogs.h"
-#include "client/data/SharedData.h"
-#include "client/data/TData.h"
-#include "client/data/sql/Documents.h"
 #include "client/data/sql/SalesDocuments.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "client/documents/sales/TfrmKhXx.h"
@@ -93,29 +90,18 @@ void SalesGoodsForm::sMxDataChange(Field *field)
     ClientDataSet &lines = *MxDataSet();
     if (!isField(field, "aBH") || field->asString().isEmpty() || !lines.isEditing())
         return;
-    QVariant id, name, unit, model, cost, price;
-    {
-        PooledDataSet item(Data());
-        item->setCommandText(sql::itemByCode(field->asString()));
-        item->open();
-        if (item->isEmpty()) {
-            if (invoiced())
-                TfrmComDj::DBGrid1EditButtonClick(field);
-            return;
-        }
-        id = item->fieldByName(QStringLiteral("ID"))->value();
-        name = item->fieldByName(QStringLiteral("PM"))->value();
-        unit = item->fieldByName(QStringLiteral("DW"))->value();
-        model = item->fieldByName(QStringLiteral("GG"))->value();
-        cost = item->fieldByName(QStringLiteral("JQJ"))->value();
-        price = item->fieldByName(QStringLiteral("JJJ"))->value();
+    const auto item = itemWithCode(field->asString(), {QStringLiteral("JQJ"), QStringLiteral("JJJ")});
+    if (!item) {
+        if (invoiced())
+            TfrmComDj::DBGrid1EditButtonClick(field);
+        return;
     }
-    lines.fieldByName(QStringLiteral("HPID"))->setValue(id);
-    lines.fieldByName(QStringLiteral("aPM"))->setValue(name);
-    lines.fieldByName(QStringLiteral("aGG"))->setValue(model);
-    lines.fieldByName(QStringLiteral("aDW"))->setValue(unit);
-    lines.fieldByName(QStringLiteral("CBDJ"))->setAsFloat(cost.toDouble());
-    lines.fieldByName(QStringLiteral("DJ"))->setAsFloat(price.toDouble());
+    lines.fieldByName(QStringLiteral("HPID"))->setValue(item->id);
+    lines.fieldByName(QStringLiteral("aPM"))->setValue(item->name);
+    lines.fieldByName(QStringLiteral("aGG"))->setValue(item->model);
+    lines.fieldByName(QStringLiteral("aDW"))->setValue(item->unit);
+    lines.fieldByName(QStringLiteral("CBDJ"))->setAsFloat(item->prices.at(0).toDouble());
+    lines.fieldByName(QStringLiteral("DJ"))->setAsFloat(item->prices.at(1).toDouble());
 }
 
 TfrmSalOunt::TfrmSalOunt(QWidget *parent)

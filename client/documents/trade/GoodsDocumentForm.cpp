@@ -146,7 +146,7 @@ void GoodsDocumentForm::pickPartner()
 
 void GoodsDocumentForm::pickClerk()
 {
-    pickClerkInto(this, edtYWY, *ZbDataSet());
+    pickEmployeeInto(this, edtYWY, *ZbDataSet(), QStringLiteral("YWY"));
 }
 
 } // namespace lm::client

@@ -41,17 +41,6 @@ void pickPartnerInto(QWidget *form, const widgets::DbButtonEdit *edit, const Tra
     header.fieldByName(partner.nameField)->setAsString(picked->second);
 }
 
-void pickClerkInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header)
-{
-    if (!edit->fieldLink()->canModify())
-        return;
-    const auto picked = pickFromCatalogue(form, QStringLiteral("TfrmEemployee"));
-    if (!picked)
-        return;
-    ensureEditing(header);
-    header.fieldByName(QStringLiteral("YWY"))->setAsString(picked->first);
-}
-
 bool partnerChosen(const TradePartner &partner, ClientDataSet &header, widgets::DbButtonEdit *edit)
 {
     if (!header.fieldByName(partner.nameField)->asString().isEmpty())

@@ -36,8 +36,6 @@ QAction *formCommand(TfrmComDj *form, const char *name, const QString &text, con
 // The partner picked from its catalogue into the header (key and name), when `edit` may change.
 void pickPartnerInto(QWidget *form, const widgets::DbButtonEdit *edit, const TradePartner &partner,
                      ClientDataSet &header);
-// The clerk picked from the employees into the header's YWY, when `edit` may change.
-void pickClerkInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header);
 // Without a partner on the header says so and goes to `edit`; true when there is one.
 bool partnerChosen(const TradePartner &partner, ClientDataSet &header, widgets::DbButtonEdit *edit);
 // The header partner's key as the list "(key)" the refer dialogs take.
