@@ -177,7 +177,7 @@ bool valueFits(FieldType type, const QString &value)
 
 } // namespace kingfilter
 
-TKingFilter::TKingFilter(widgets::DbGrid &grid, ClientDataSet &dataSet, QWidget *parent)
+TKingFilter::TKingFilter(widgets::DbGrid &grid, ClientDataSet &dataSet, QWidget *parent, const QStringList &leftOut)
     : QDialog(parent), m_dataSet(dataSet)
 {
     setObjectName(QStringLiteral("KingFilter"));
@@ -231,7 +231,7 @@ TKingFilter::TKingFilter(widgets::DbGrid &grid, ClientDataSet &dataSet, QWidget 
     widgets::DataSetModel *model = grid.dataSetModel();
     for (int column = 0; column < model->columnCount(); ++column) {
         const Field *field = model->fieldAt(column);
-        if (!field)
+        if (!field || leftOut.contains(field->fieldName(), Qt::CaseInsensitive))
             continue;
         m_field->addItem(model->headerData(column, Qt::Horizontal).toString());
         m_fieldNames.append(field->fieldName());
@@ -393,9 +393,10 @@ void TKingFilterDialog::run(QWidget *parent, widgets::DbGrid &grid, ClientDataSe
         dataSet.setFiltered(true);
 }
 
-std::optional<QStringList> TKingFilterDialog::ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet)
+std::optional<QStringList> TKingFilterDialog::ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet,
+                                                   const QStringList &leftOut)
 {
-    TKingFilter dialog(grid, dataSet, parent);
+    TKingFilter dialog(grid, dataSet, parent, leftOut);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return kingfilter::conditions(kingfilter::storeName(dataSet));

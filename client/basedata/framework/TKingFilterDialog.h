@@ -42,13 +42,15 @@ bool valueFits(FieldType type, const QString &value);
 } // namespace kingfilter
 
 // "万能过滤": builds the condition list of a grid's dataset and filters the rows already
-// fetched by it. Nothing is sent to the server; the record filter stays on the dataset.
+// fetched by it. Nothing is sent to the server; the record filter stays on the dataset. The
+// fields offered are the grid's columns but those named in `leftOut`.
 class TKingFilter : public QDialog
 {
     Q_OBJECT
 
 public:
-    TKingFilter(widgets::DbGrid &grid, ClientDataSet &dataSet, QWidget *parent = nullptr);
+    TKingFilter(widgets::DbGrid &grid, ClientDataSet &dataSet, QWidget *parent = nullptr,
+                const QStringList &leftOut = {});
 
     QListWidget *conditionList() const { return m_list; }
     QComboBox *fieldBox() const { return m_field; }
@@ -84,10 +86,11 @@ private:
 class TKingFilterDialog
 {
 public:
-    // Shows the dialog modally over the dataset's fields and returns the confirmed conditions
-    // (kept for the dataset as well), or nullopt when it was cancelled. The dataset's rows
-    // stay as they are.
-    static std::optional<QStringList> ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet);
+    // Shows the dialog modally over the dataset's fields (but those named in `leftOut`) and
+    // returns the confirmed conditions (kept for the dataset as well), or nullopt when it was
+    // cancelled. The dataset's rows stay as they are.
+    static std::optional<QStringList> ask(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet,
+                                          const QStringList &leftOut = {});
     // Attaches to the dataset, shows the dialog modally, and leaves the dataset filtered by the
     // confirmed conditions (all rows when there are none or the dialog was cancelled).
     static void run(QWidget *parent, widgets::DbGrid &grid, ClientDataSet &dataSet);

@@ -8,7 +8,8 @@ QString auditStateCondition(AuditFilter filter, int auditLevels)
 {
     switch (filter) {
     case AuditFilter::Draft:
-        return QStringLiteral(" and uFlag <>") + QString::number(auditLevels);
+        // A document stored without an audit level has passed none: it is a draft.
+        return QStringLiteral(" and coalesce(uFlag, 0) <> ") + QString::number(auditLevels);
     case AuditFilter::Audited:
         return QStringLiteral(" and uFlag=") + QString::number(auditLevels);
     case AuditFilter::All:

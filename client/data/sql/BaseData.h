@@ -22,8 +22,9 @@ extern const Statement<> nextProjectCode;
 // (" and ..." pieces whose typed values are quoted, or nothing).
 extern const Statement<QString> incomeExpenseCategoryChoices;
 // Condition pieces (" and ...") that lists and pickers append to their where clause.
-// The documents of a list's status tab: Draft (not audited at every level yet), Audited (uFlag
-// has reached the company's number of audit levels); All: no condition.
+// The documents of a list's status tab: Draft (not audited at every level yet, a null uFlag
+// counting as no level), Audited (uFlag has reached the company's number of audit levels);
+// All: no condition.
 enum class AuditFilter { All, Draft, Audited };
 QString auditStateCondition(AuditFilter filter, int auditLevels);
 // A picker's search box: the column begins with the typed text, or contains it when

@@ -2,6 +2,9 @@
 
 #include "client/data/SqlText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FloatFormat.h"
+
+#include <QRegularExpression>
 
 namespace lm::client::sql {
 
@@ -20,12 +23,24 @@ bool isNumber(FieldType type)
     }
 }
 
+// The number text without the thousands separators the display format writes, when they
+// stand where the format puts them; any other text as it is.
+QString withoutGroupSeparators(const QString &text, const QString &displayFormat)
+{
+    // The edit pattern is the display pattern without its separators: they differ when the
+    // display pattern groups.
+    if (editFormatOf(displayFormat) == displayFormat)
+        return text;
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
+}
+
 QString valueLiteral(const FilterCondition &condition)
 {
     const QString value = condition.value.trimmed();
     if (isNumber(condition.type)) {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = withoutGroupSeparators(value, condition.displayFormat).toDouble(&ok);
         if (!ok)
             throw DataError(QStringLiteral("“%1”不是数字").arg(condition.value));
         return QString::number(number, 'g', 17);

@@ -143,15 +143,27 @@ const Statement<QDate, QDate, int> cashJournal{
     },
     {{SampleFrom, SampleTo, 1}}};
 
+// The order of an account's detail, in which its running balance adds up; the ID last keeps
+// the balance the same from run to run.
+const char *const DetailOrder = " order by M.RQ, M.DJBH, M.ID";
+
 const Statement<qint64, QDate, QDate, int> moneyAccountDetail{
     {.name = "现金银行明细帐：帐户", .provider = "pXjyhMx", .module = Module::DatasBb},
     [](qint64 account, const QDate &from, const QDate &to, int auditLevels) {
-        // The ID last keeps the running balance the same from run to run.
-        return QStringLiteral("select M.ID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (%1) as M "
-                              "order by M.RQ, M.DJBH, M.ID")
-            .arg(moneyMovements(account, from, to, auditLevels));
+        return QStringLiteral("select M.ID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (%1) as M")
+                   .arg(moneyMovements(account, from, to, auditLevels))
+               + QLatin1String(DetailOrder);
     },
     {{1, SampleFrom, SampleTo, 1}}};
+
+const Statement<qint64, QDate, QDate, int> moneyAccountDetailAmounts{
+    {.name = "现金银行明细帐：余额"},
+    [](qint64 account, const QDate &from, const QDate &to, int auditLevels) {
+        return QStringLiteral("select M.LX, M.ID, M.JEA, M.JEB from (%1) as M")
+                   .arg(moneyMovements(account, from, to, auditLevels))
+               + QLatin1String(DetailOrder);
+    },
+    {{1, SampleFrom, SampleTo, 1}, {2, SampleFrom, SampleTo, 2}}};
 
 const Statement<qint64, QDate, int> moneyAccountMovementsUpTo{
     {.name = "现金银行明细帐：期初发生额"},

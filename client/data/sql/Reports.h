@@ -27,6 +27,10 @@ extern const Statement<QDate, QDate, int> cashJournal;
 // The movements of one account from `from` to `to` by date and number, for the detail
 // window (report dataset XjyhMx). Arguments: account, from, to, audit levels.
 extern const Statement<qint64, QDate, QDate, int> moneyAccountDetail;
+// The same movements in the same order with only what the running balance needs (LX, ID,
+// JEA, JEB): the balances of a detail whose rows a filter thinned. Arguments: account, from,
+// to, audit levels.
+extern const Statement<qint64, QDate, QDate, int> moneyAccountDetailAmounts;
 // The sum of money in less money out of one account up to and including a day (QCYE; null
 // without movements). Arguments: account, day, audit levels.
 extern const Statement<qint64, QDate, int> moneyAccountMovementsUpTo;

@@ -2,7 +2,6 @@
 
 #include "client/data/TData.h"
 #include "platform/core/FloatFormat.h"
-#include "platform/core/Value.h"
 
 #include <QLabel>
 
@@ -37,6 +36,8 @@ TfrmBbXjyhMx::TfrmBbXjyhMx(qint64 account, const QDate &from, const QDate &to, Q
     addTotal(QStringLiteral("收入金额:"), QStringLiteral("lblSrje"), QStringLiteral("JEA"));
     addTotal(QStringLiteral("支出金额:"), QStringLiteral("lblZcje"), QStringLiteral("JEB"));
     addHeaderValue(QStringLiteral("期末结余:"), QStringLiteral("lblQmye"));
+    // The balance is added up here, row by row: the server cannot filter on it.
+    FieldsNotSearched = {QStringLiteral("JYJE")};
 }
 
 void TfrmBbXjyhMx::showHeader()
@@ -52,12 +53,12 @@ void TfrmBbXjyhMx::IniRecord()
     const reports::ReportRequest &request = reportRequest();
     const double opening =
         reports::openingBalance(Data(), m_account, request.moneyAccount, request.from, request.auditLevels);
-    // The closing balance from the totals as shown, so the header adds up on screen.
-    const double closing = TextToFloat(headerValue(QStringLiteral("lblSrje"))->text()) + opening
-                           - TextToFloat(headerValue(QStringLiteral("lblZcje"))->text());
+    // A filter shows some of the movements, the totals are theirs; each row's balance and the
+    // header's opening and closing balances stay the account's.
+    const double closing = isFiltered() ? reports::writeAccountBalances(Data(), *dataSet(), request, opening)
+                                        : reports::writeRunningBalance(*dataSet(), opening);
     headerValue(QStringLiteral("lblQcye"))->setText(formatFloat(opening, QStringLiteral("#,0.00")));
     headerValue(QStringLiteral("lblQmye"))->setText(formatFloat(closing, QStringLiteral("#,0.00")));
-    reports::writeRunningBalance(*dataSet(), opening);
 }
 
 TfrmBbSzMx::TfrmBbSzMx(qint64 category, const QDate &from, const QDate &to, QWidget *parent)

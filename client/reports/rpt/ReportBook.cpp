@@ -8,6 +8,11 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/DataService.h"
 
+#include <QHash>
+#include <QPair>
+
+#include <functional>
+
 namespace lm::client::reports {
 
 namespace {
@@ -77,6 +82,52 @@ QVariant firstValue(TData &data, const QString &select)
 qint64 idOf(TData &data, const QString &select)
 {
     return VarToInt64Def(firstValue(data, select));
+}
+
+// A movement of a money account's detail: its kind and its document's ID. A transfer between
+// two accounts is one document, of kind "帐户转入" on one and "帐户转出" on the other.
+using MovementKey = QPair<QString, qint64>;
+
+MovementKey movementKey(ClientDataSet &rows)
+{
+    return {rows.fieldByName(QStringLiteral("LX"))->asString(), rows.fieldByName(QStringLiteral("ID"))->asInteger()};
+}
+
+// Writes `balance()` of each row into its JYJE, walking every row in the order the query gave
+// them: a balance edited under a sort by balance would otherwise move its row while the walk
+// goes on. The user's sort comes back afterwards and the first row is current.
+void writeBalances(ClientDataSet &details, const std::function<double()> &balance)
+{
+    details.fetchAll();
+    Field *field = details.fieldByName(QStringLiteral("JYJE"));
+    const QString sortFields = details.indexFieldNames();
+    const QString sortIndex = details.indexName();
+    const bool logging = details.logChanges();
+    details.disableControls();
+    details.setLogChanges(false);
+    const auto restore = [&] {
+        details.setLogChanges(logging);
+        details.enableControls();
+    };
+    try {
+        details.setIndexFieldNames(QString());
+        for (details.first(); !details.eof(); details.next()) {
+            details.edit();
+            field->setAsFloat(balance());
+            details.post();
+        }
+        if (!sortIndex.isEmpty())
+            details.setIndexName(sortIndex);
+        else
+            details.setIndexFieldNames(sortFields);
+        details.first();
+    } catch (...) {
+        if (details.isEditing())
+            details.cancel();
+        restore();
+        throw;
+    }
+    restore();
 }
 
 } // namespace
@@ -189,31 +240,32 @@ double openingBalance(TData &data, const MoneyAccount &account, qint64 accountId
     return account.openingAmount + VarToFloatDef(before);
 }
 
-void writeRunningBalance(ClientDataSet &details, double opening)
+double writeRunningBalance(ClientDataSet &details, double opening)
 {
-    details.fetchAll();
     Field *in = details.fieldByName(QStringLiteral("JEA"));
     Field *out = details.fieldByName(QStringLiteral("JEB"));
-    Field *balance = details.fieldByName(QStringLiteral("JYJE"));
-    details.disableControls();
-    const bool logging = details.logChanges();
-    details.setLogChanges(false);
-    try {
-        double running = opening;
-        for (details.first(); !details.eof(); details.next()) {
-            running += VarToFloatDef(in->value()) - VarToFloatDef(out->value());
-            details.edit();
-            balance->setAsFloat(running);
-            details.post();
-        }
-        details.first();
-    } catch (...) {
-        details.setLogChanges(logging);
-        details.enableControls();
-        throw;
+    double running = opening;
+    writeBalances(details, [&] { return running += VarToFloatDef(in->value()) - VarToFloatDef(out->value()); });
+    return running;
+}
+
+double writeAccountBalances(TData &data, ClientDataSet &details, const ReportRequest &request, double opening)
+{
+    PooledDataSet amounts(data);
+    amounts->setCommandText(sql::moneyAccountDetailAmounts(request.moneyAccount, request.from, request.to,
+                                                           request.auditLevels));
+    amounts->open();
+    amounts->fetchAll();
+    Field *in = amounts->fieldByName(QStringLiteral("JEA"));
+    Field *out = amounts->fieldByName(QStringLiteral("JEB"));
+    QHash<MovementKey, double> balances;
+    double running = opening;
+    for (amounts->first(); !amounts->eof(); amounts->next()) {
+        running += VarToFloatDef(in->value()) - VarToFloatDef(out->value());
+        balances.insert(movementKey(*amounts), running);
     }
-    details.setLogChanges(logging);
-    details.enableControls();
+    writeBalances(details, [&] { return balances.value(movementKey(details)); });
+    return running;
 }
 
 Category readCategory(TData &data, qint64 category)

@@ -99,9 +99,15 @@ struct MoneyAccount
 MoneyAccount readMoneyAccount(TData &data, qint64 account);
 // The balance at the start of `from`: the account's opening amount and every movement before.
 double openingBalance(TData &data, const MoneyAccount &account, qint64 accountId, const QDate &from, int auditLevels);
-// Writes the running balance into JYJE ("余额") of every row in order, starting from
-// `opening`, and goes back to the first row. The values stay on the client.
-void writeRunningBalance(ClientDataSet &details, double opening);
+// Writes the running balance into JYJE ("余额") of every row, starting from `opening`, and
+// goes back to the first row; returns the balance after the last row (`opening` without
+// rows). The rows add up in the order the query gave them, whatever sort the user chose for
+// viewing, which stays. The values stay on the client.
+double writeRunningBalance(ClientDataSet &details, double opening);
+// The same for detail rows a filter thinned: every movement of the request's period is added
+// up in the report's order, and each row shown gets the account's balance after its
+// document. Returns the balance after the period's last movement.
+double writeAccountBalances(TData &data, ClientDataSet &details, const ReportRequest &request, double opening);
 
 // ---- The detail of one income or expense category
 

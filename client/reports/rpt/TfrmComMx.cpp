@@ -219,7 +219,8 @@ void TfrmComMx::formClose(int result)
     Q_UNUSED(result)
     RestoreDataSetEvents(*m_dataSet, m_savedHooks);
     m_dataSet->close();
-    // The next window on this dataset starts with all its rows.
+    // The next window on this dataset starts with all its rows, in the report's order.
+    m_dataSet->setIndexFieldNames(QString());
     if (m_filtered)
         setServerFilter(QString());
 }
@@ -228,7 +229,7 @@ void TfrmComMx::aSearchExecute()
 {
     if (!m_dataSet->isActive())
         return;
-    const std::optional<QStringList> lines = TKingFilterDialog::ask(this, *m_grid, *m_dataSet);
+    const std::optional<QStringList> lines = TKingFilterDialog::ask(this, *m_grid, *m_dataSet, FieldsNotSearched);
     if (!lines)
         return;
     QList<sql::FilterCondition> conditions;
@@ -238,7 +239,7 @@ void TfrmComMx::aSearchExecute()
         if (!field)
             continue;
         conditions.append({parts.value(0) == QLatin1String("1"), field->fieldName(), field->dataType(),
-                           parts.value(2).toInt(), parts.value(3)});
+                           parts.value(2).toInt(), parts.value(3), field->displayFormat()});
     }
     filterRows(sql::datasetFilter(conditions));
 }

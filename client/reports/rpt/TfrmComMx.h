@@ -54,7 +54,8 @@ public:
 
     // "查找(&F)": conditions chosen in the filter dialog become the server's filter of this
     // window's dataset, and the rows are read again. "全部(&L)": the filter is cleared and the
-    // rows are read again. A filter set here is cleared when the window closes.
+    // rows are read again. A filter set here is cleared when the window closes, and so is a
+    // sort chosen by a click on a column title.
     void aSearchExecute();
     void aAllExecute();
 
@@ -69,6 +70,11 @@ protected:
     virtual void showHeader() {}
     // The row field holding the ID of the document a row comes from.
     QString BillIdField = QStringLiteral("ID");
+    // Columns the filter dialog does not offer: values worked out here, which the server's
+    // rows do not hold.
+    QStringList FieldsNotSearched;
+    // Whether the server's filter leaves rows of the report out.
+    bool isFiltered() const { return m_filtered; }
 
     void formShow() override;
     bool formKeyPress(QKeyEvent *event) override;

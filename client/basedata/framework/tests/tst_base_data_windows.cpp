@@ -443,7 +443,7 @@ void BaseDataWindowsTest::captionDecidesTheList()
         QCOMPARE(window->grid()->footerText(QStringLiteral("MC")), QStringLiteral("合计"));
         QVERIFY(!window->grid()->footerText(QStringLiteral("QCJE")).isEmpty());
         window->statusTabs()->setCurrentIndex(1);
-        QCOMPARE(window->StatusFilter, QStringLiteral(" and uFlag <>2"));
+        QCOMPARE(window->StatusFilter, QStringLiteral(" and coalesce(uFlag, 0) <> 2"));
         window->statusTabs()->setCurrentIndex(2);
         QCOMPARE(window->StatusFilter, QStringLiteral(" and uFlag=2"));
         window->exportSqlText();

@@ -278,7 +278,8 @@ void DocumentListsTest::initialRange()
 }
 
 // The status tabs over every date: "审核" holds the vouchers every audit level has passed,
-// "草稿" the rest, and the audit column says which.
+// "草稿" the rest, and the audit column says which. A voucher without an audit level (stored
+// as null) is a draft.
 void DocumentListsTest::statusTabs_data()
 {
     QTest::addColumn<int>("levels");
@@ -301,12 +302,15 @@ void DocumentListsTest::statusTabs()
     QFETCH(QStringList, listed);
     QFETCH(QString, shownForOne);
     m_fixture->data.setAuditLevels(levels);
+    m_fixture->exec(QStringLiteral("update FYKZZB set uFlag = null where DJBH = 'KZ2024010001'"));
     writeRange(ListPeriodSettings::All);
     auto *list = openList<TfrmArapFykzWork>();
     list->statusTabs()->setCurrentIndex(tab);
     QCOMPARE(listedNumbers(list), listed);
     // KZ2024020002 has passed one level.
     QCOMPARE(shownText(list, QStringLiteral("KZ2024020002"), QStringLiteral("uFlag")), shownForOne);
+    if (tab != 2)
+        QCOMPARE(shownText(list, QStringLiteral("KZ2024010001"), QStringLiteral("uFlag")), QStringLiteral("草稿"));
     // Ticking "日期:" keeps the status: today's vouchers of that state.
     list->CheckBox1->setChecked(true);
     QStringList today;

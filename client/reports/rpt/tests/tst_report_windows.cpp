@@ -31,10 +31,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +57,30 @@ void setMarch(TFrmRptModal &window)
 {
     window.dateFrom()->setValue(report_fixture::From);
     window.dateTo()->setValue(report_fixture::To);
+}
+
+// The March detail of 现金 in date order, with the balance after each document.
+const QStringList CashMarch{"2024-03-05|费用开支|KZ202403001|0.00|150.00|650.00",
+                            "2024-03-05|其它收入|SR202403001|80.00|0.00|730.00",
+                            "2024-03-08|帐户转入||500.00|0.00|1,230.00",
+                            "2024-03-12|销售退货|XT202403001|-30.00|0.00|1,200.00"};
+
+// Fills the filter dialog with conditions ("column title|operator|value|link" each) and
+// confirms it.
+void chooseConditions(TKingFilter *dialog, const QStringList &conditions)
+{
+    dialog->clearConditions();
+    for (const QString &condition : conditions) {
+        const QStringList parts = condition.split(u'|');
+        dialog->fieldBox()->setCurrentIndex(dialog->fieldBox()->findText(parts[0]));
+        dialog->operatorBox()->setCurrentIndex(dialog->operatorBox()->findText(parts[1]));
+        dialog->valueBox()->setCurrentText(parts[2]);
+        if (!parts[3].isEmpty())
+            dialog->linkBox()->setCurrentIndex(dialog->linkBox()->findText(parts[3]));
+        dialog->addCondition();
+    }
+    QCOMPARE(dialog->lines().size(), conditions.size());
+    dialog->confirm();
 }
 
 } // namespace
@@ -85,6 +111,10 @@ private slots:
     void summaryGroupedByAColumn();
     void detailFindAndAll_data();
     void detailFindAndAll();
+    void detailSortIsAView_data();
+    void detailSortIsAView();
+    void detailFindGroupedAmount_data();
+    void detailFindGroupedAmount();
 
 private:
     std::unique_ptr<ShellFixture> m_fixture;
@@ -201,11 +231,7 @@ void ReportWindowsTest::ledgerOpensAccountDetail()
     QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
     QCOMPARE(title, QStringLiteral("现  金  银  行  明  细  帐"));
     QCOMPARE(header, (QStringList{"2024-03-01 至 2024-03-31", "现金", "", "800.00", "550.00", "150.00", "1,200.00"}));
-    QCOMPARE(rows, (QStringList{"开单日期", "业务类型", "单号", "收入金额", "支出金额", "余额",
-                                "2024-03-05|费用开支|KZ202403001|0.00|150.00|650.00",
-                                "2024-03-05|其它收入|SR202403001|80.00|0.00|730.00",
-                                "2024-03-08|帐户转入||500.00|0.00|1,230.00",
-                                "2024-03-12|销售退货|XT202403001|-30.00|0.00|1,200.00"}));
+    QCOMPARE(rows, (QStringList{"开单日期", "业务类型", "单号", "收入金额", "支出金额", "余额"} + CashMarch));
     // Closing gives the report dataset back closed.
     QVERIFY(!DataBb().dataSet(QStringLiteral("XjyhMx")).isActive());
 }
@@ -465,37 +491,44 @@ void ReportWindowsTest::summaryGroupedByAColumn()
 }
 
 // "查找" (F3) reads only the rows meeting the conditions chosen in the filter dialog from the
-// server, totals included; "全部" (Ctrl+A) reads every row again, and the next window starts
-// with every row.
+// server, with the totals of those rows; each row keeps the account's balance after it and the
+// header the account's opening and closing balances. The balance is no column of the server's
+// rows, so it is not offered as a condition. "全部" (Ctrl+A) reads every row again, and the
+// next window starts with every row.
 void ReportWindowsTest::detailFindAndAll_data()
 {
     QTest::addColumn<QStringList>("conditions");   // "column title|operator|value|link" each
     QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("balances");
     QTest::addColumn<QString>("income");
 
-    QTest::newRow("text starts with") << QStringList{"单号|始于|KZ|"} << QStringList{"KZ202403001"} << "0.00";
-    QTest::newRow("number greater") << QStringList{"收入金额|大于|100|"} << QStringList{""} << "500.00";
+    QTest::newRow("text starts with") << QStringList{"单号|始于|KZ|"} << QStringList{"KZ202403001"}
+                                      << QStringList{"650.00"} << "0.00";
+    QTest::newRow("number greater") << QStringList{"收入金额|大于|100|"} << QStringList{""} << QStringList{"1,230.00"}
+                                    << "500.00";
     QTest::newRow("date from") << QStringList{"开单日期|大于或等于|2024-03-08|"} << QStringList{"", "XT202403001"}
-                               << "470.00";
+                               << QStringList{"1,230.00", "1,200.00"} << "470.00";
     QTest::newRow("or") << QStringList{"单号|始于|KZ|", "单号|包含|SR|或者"}
-                        << QStringList{"KZ202403001", "SR202403001"} << "80.00";
+                        << QStringList{"KZ202403001", "SR202403001"} << QStringList{"650.00", "730.00"} << "80.00";
     QTest::newRow("and not") << QStringList{"开单日期|等于|2024-03-05|", "单号|不包含|KZ|并且"}
-                             << QStringList{"SR202403001"} << "80.00";
+                             << QStringList{"SR202403001"} << QStringList{"730.00"} << "80.00";
 }
 
 void ReportWindowsTest::detailFindAndAll()
 {
     QFETCH(QStringList, conditions);
     QFETCH(QStringList, numbers);
+    QFETCH(QStringList, balances);
     QFETCH(QString, income);
 
-    auto numbersShown = [](TfrmComMx &detail) {
+    auto columnShown = [](TfrmComMx &detail, const QString &field) {
         QStringList shown;
         ClientDataSet &rows = *detail.dataSet();
         for (rows.first(); !rows.eof(); rows.next())
-            shown << rows.fieldByName(QStringLiteral("DJBH"))->asString();
+            shown << rows.fieldByName(field)->displayText();
         return shown;
     };
+    auto numbersShown = [&](TfrmComMx &detail) { return columnShown(detail, QStringLiteral("DJBH")); };
     int all = 0;
     {
         TfrmBbXjyhMx detail(1, report_fixture::From, report_fixture::To);
@@ -503,25 +536,21 @@ void ReportWindowsTest::detailFindAndAll()
         QVERIFY(QTest::qWaitForWindowActive(&detail));
         all = detail.dataSet()->recordCount();
         ModalDriver driver;
+        QStringList offered;
         driver.next<TKingFilter>(QStringLiteral("KingFilter"), [&](TKingFilter *dialog) {
-            dialog->clearConditions();
-            for (const QString &condition : conditions) {
-                const QStringList parts = condition.split(u'|');
-                dialog->fieldBox()->setCurrentIndex(dialog->fieldBox()->findText(parts[0]));
-                dialog->operatorBox()->setCurrentIndex(dialog->operatorBox()->findText(parts[1]));
-                dialog->valueBox()->setCurrentText(parts[2]);
-                if (!parts[3].isEmpty())
-                    dialog->linkBox()->setCurrentIndex(dialog->linkBox()->findText(parts[3]));
-                dialog->addCondition();
-            }
-            QCOMPARE(dialog->lines().size(), conditions.size());
-            dialog->confirm();
+            for (int i = 0; i < dialog->fieldBox()->count(); ++i)
+                offered << dialog->fieldBox()->itemText(i);
+            chooseConditions(dialog, conditions);
         });
         QTest::keyClick(&detail, Qt::Key_F3);
         QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+        QCOMPARE(offered, (QStringList{"开单日期", "业务类型", "单号", "收入金额", "支出金额"}));
         QCOMPARE(m_fixture->messages.texts(), QStringList());
         QCOMPARE(numbersShown(detail), numbers);
+        QCOMPARE(columnShown(detail, QStringLiteral("JYJE")), balances);
         QCOMPARE(detail.headerValue(QStringLiteral("lblSrje"))->text(), income);
+        QCOMPARE(detail.headerValue(QStringLiteral("lblQcye"))->text(), QStringLiteral("800.00"));
+        QCOMPARE(detail.headerValue(QStringLiteral("lblQmye"))->text(), QStringLiteral("1,200.00"));
 
         detail.activateWindow();   // the filter dialog had the focus
         QVERIFY(QTest::qWaitForWindowActive(&detail));
@@ -538,4 +567,88 @@ void ReportWindowsTest::detailFindAndAll()
     next.show();
     QCOMPARE(next.dataSet()->recordCount(), all);
     next.reject();
+}
+
+// A click on a column title sorts the rows for viewing only: each row keeps the balance after
+// its document in date order, through "全部" (Ctrl+A) as well, and the next window lists the
+// rows in date order again.
+void ReportWindowsTest::detailSortIsAView_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("支出金额, ascending") << "支出金额" << 1
+                                     << QStringList{CashMarch[1], CashMarch[2], CashMarch[3], CashMarch[0]};
+    QTest::newRow("余额, descending") << "余额" << 2
+                                    << QStringList{CashMarch[2], CashMarch[3], CashMarch[1], CashMarch[0]};
+}
+
+void ReportWindowsTest::detailSortIsAView()
+{
+    QFETCH(QString, title);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, rows);
+    {
+        TfrmBbXjyhMx detail(1, report_fixture::From, report_fixture::To);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        QHeaderView *titles = detail.grid()->horizontalHeader();
+        const int column = columnTitles(detail.grid()).indexOf(title);
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(column) + 4, titles->height() / 2));
+        QCOMPARE(gridRows(detail.grid()), rows);
+        QTest::keyClick(&detail, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(gridRows(detail.grid()), rows);
+        QCOMPARE(detail.headerValue(QStringLiteral("lblQmye"))->text(), QStringLiteral("1,200.00"));
+        detail.reject();
+    }
+    TfrmBbXjyhMx next(1, report_fixture::From, report_fixture::To);
+    next.show();
+    QCOMPARE(gridRows(next.grid()), CashMarch);
+    next.reject();
+}
+
+// An amount is found by the text the grid shows it with, thousands separators included, as
+// the filter dialog offers it; a separator the display format does not write is refused.
+void ReportWindowsTest::detailFindGroupedAmount_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("offered 1,500.00") << "1,500.00" << 1 << QStringList();
+    QTest::newRow("plain 1500") << "1500" << 1 << QStringList();
+    QTest::newRow("separator out of place") << "1,50,0.00" << 2 << QStringList{"“1,50,0.00”不是数字"};
+    QTest::newRow("blank as separator") << "1 500.00" << 2 << QStringList{"“1 500.00”不是数字"};
+}
+
+void ReportWindowsTest::detailFindGroupedAmount()
+{
+    QFETCH(QString, value);
+    QFETCH(int, found);
+    QFETCH(QStringList, messages);
+    // 建设银行 in June: an other income of 1,500 and one of 20.
+    m_fixture->exec(QStringLiteral("insert into QTSRZB (ID, DJBH, RQ, SFKFSID, ZHID, JE, uFlag) values "
+                                   "(202406001, 'SR202406001', '2024-06-10', 1, 3, 1500, 1), "
+                                   "(202406002, 'SR202406002', '2024-06-12', 1, 3, 20, 1)"));
+    const auto removeJune = qScopeGuard([this] { m_fixture->exec(QStringLiteral("delete from QTSRZB where RQ >= '2024-06-01'")); });
+    TfrmBbXjyhMx detail(3, QDate(2024, 6, 1), QDate(2024, 6, 30));
+    detail.show();
+    QVERIFY(QTest::qWaitForWindowActive(&detail));
+    QCOMPARE(detail.dataSet()->recordCount(), 2);
+    bool offered = false;
+    ModalDriver driver;
+    driver.next<TKingFilter>(QStringLiteral("KingFilter"), [&](TKingFilter *dialog) {
+        dialog->fieldBox()->setCurrentIndex(dialog->fieldBox()->findText(QStringLiteral("收入金额")));
+        offered = dialog->valueBox()->findText(QStringLiteral("1,500.00")) >= 0;
+        chooseConditions(dialog, {QStringLiteral("收入金额|等于|") + value + u'|'});
+    });
+    detail.aSearch->trigger();
+    QVERIFY2(driver.finished(), qPrintable(driver.failures().join(u'\n')));
+    QVERIFY(offered);
+    QCOMPARE(m_fixture->messages.texts(), messages);
+    QCOMPARE(detail.dataSet()->recordCount(), found);
+    QCOMPARE(detail.headerValue(QStringLiteral("lblQmye"))->text(), QStringLiteral("1,820.00"));
+    detail.aAll->trigger();
+    detail.reject();
 }
