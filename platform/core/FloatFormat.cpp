@@ -3,6 +3,7 @@
 #include "Decimal.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace lm {
@@ -199,6 +200,16 @@ QString editFormatOf(const QString &displayPattern)
 {
     QString edit = displayPattern;
     return edit.remove(u',');
+}
+
+QString withoutGroupSeparators(const QString &text, const QString &displayPattern)
+{
+    // The edit pattern is the display pattern without its separators: they differ when the
+    // display pattern groups.
+    if (editFormatOf(displayPattern) == displayPattern)
+        return text;
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
 }
 
 QString formatFixed(double value, int decimals)

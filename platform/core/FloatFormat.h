@@ -25,6 +25,11 @@ double roundByFormat(double value, const QString &pattern);
 // thousands separators ("#,0.00" edits as "0.00").
 QString editFormatOf(const QString &displayPattern);
 
+// A number as typed from the way `displayPattern` shows it: the thousands separators taken
+// out when the pattern groups and they stand between groups of three digits ("1,500.00"
+// under "#,0.00" is "1500.00"); any other text as it is, for the caller to refuse.
+QString withoutGroupSeparators(const QString &text, const QString &displayPattern);
+
 // C-style "%.<decimals>f": fixed decimals, no grouping, "." as the decimal point, halves
 // away from zero on the 15-digit decimal text ("%.2f" of 1.005 is "1.01").
 QString formatFixed(double value, int decimals);

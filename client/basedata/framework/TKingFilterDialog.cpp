@@ -1,6 +1,7 @@
 #include "client/basedata/framework/TKingFilterDialog.h"
 
 #include "client/data/TData.h"
+#include "platform/core/FloatFormat.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DbGrid.h"
@@ -53,6 +54,11 @@ std::optional<double> difference(const Field &field, const QString &value)
     }
     if (type == FieldType::Boolean)
         return field.asBoolean() == readBool(value) ? 0.0 : 1.0;
+    if (type == FieldType::Float) {
+        // Amounts compare as numbers, typed as they show ("1,500.00") or plain.
+        const double v = withoutGroupSeparators(value.trimmed(), field.displayFormat()).toDouble(&ok);
+        return ok ? std::optional<double>(field.asFloat() - v) : std::nullopt;
+    }
     if (type == FieldType::Date) {
         const QDate v = QDate::fromString(value.trimmed(), Qt::ISODate);
         if (!v.isValid())

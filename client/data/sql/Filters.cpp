@@ -4,7 +4,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FloatFormat.h"
 
-#include <QRegularExpression>
 
 namespace lm::client::sql {
 
@@ -21,18 +20,6 @@ bool isNumber(FieldType type)
     default:
         return false;
     }
-}
-
-// The number text without the thousands separators the display format writes, when they
-// stand where the format puts them; any other text as it is.
-QString withoutGroupSeparators(const QString &text, const QString &displayFormat)
-{
-    // The edit pattern is the display pattern without its separators: they differ when the
-    // display pattern groups.
-    if (editFormatOf(displayFormat) == displayFormat)
-        return text;
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
-    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
 }
 
 QString valueLiteral(const FilterCondition &condition)

@@ -154,6 +154,8 @@ private slots:
     void findMovesToTheRow();
     void filterConditions_data();
     void filterConditions();
+    void filterAmounts_data();
+    void filterAmounts();
     void filterDialogIsRemembered();
     void treePickerReturnsTheNode();
     void multiSelectChecks();
@@ -700,6 +702,38 @@ void BaseDataWindowsTest::filterConditions()
     names.sort();
     QCOMPARE(accepted, names);
     window->close();
+}
+
+// Amounts compare as numbers, typed plain or as the column shows them, never as their texts
+// ("9.00" is not above "100").
+void BaseDataWindowsTest::filterAmounts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("above") << "0;JE;2;100;" << QStringList{"100.5", "1500"};
+    QTest::newRow("as shown") << "0;JE;3;1,500.00;" << QStringList{"1500"};
+    QTest::newRow("at most") << "0;JE;5;100.50;" << QStringList{"9", "100.5"};
+    QTest::newRow("equal") << "0;JE;0;9;" << QStringList{"9"};
+    QTest::newRow("not a number") << "0;JE;2;abc;" << QStringList{};
+}
+
+void BaseDataWindowsTest::filterAmounts()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, amounts);
+    ClientDataSet rows;
+    rows.addField({.name = QStringLiteral("JE"), .type = FieldType::Float, .displayFormat = QStringLiteral("#,0.00")});
+    rows.createDataSet();
+    for (double amount : {9.0, 100.5, 1500.0}) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("JE"))->setAsFloat(amount);
+        rows.post();
+    }
+    QStringList accepted;
+    for (rows.first(); !rows.eof(); rows.next())
+        if (kingfilter::accepts(rows, {line}))
+            accepted << QString::number(rows.fieldByName(QStringLiteral("JE"))->asFloat());
+    QCOMPARE(accepted, amounts);
 }
 
 void BaseDataWindowsTest::filterDialogIsRemembered()
