@@ -286,17 +286,6 @@ ApplyWriter::Located ApplyWriter::locatorOf(const DeltaColumns &columns, const R
     switch (m_provider.locate) {
     case LocateMode::NotLocatable:
         throw RowRefused(QStringLiteral("提供者 %1 没有定位字段，记录不能修改或删除").arg(m_provider.name));
-    case LocateMode::IdAndChanged: {
-        names << QStringLiteral("ID");
-        if (change.kind == ChangeKind::Modify) {
-            for (int c : changedColumns(columns, change)) {
-                const QString name = m_columns[columns.table[c]].name;
-                if (locates(name) && !names.contains(name, Qt::CaseInsensitive))
-                    names << name;
-            }
-        }
-        break;
-    }
     case LocateMode::AllColumns:
         for (const ColumnInfo &column : m_columns) {
             if (!isLarge(column) && locates(column.name))
@@ -304,10 +293,20 @@ ApplyWriter::Located ApplyWriter::locatorOf(const DeltaColumns &columns, const R
         }
         break;
     case LocateMode::Columns:
+    case LocateMode::ColumnsAndChanged:
         for (const QString &name : m_provider.locator) {
             // Computed locator columns of the pick lists are no table columns: nothing to compare.
             if (tableColumn(name) >= 0 && locates(name))
                 names << m_columns[tableColumn(name)].name;
+        }
+        // What the client changed must still hold what it fetched: another client's change of
+        // the same values, or of the row the locator now names, refuses the row.
+        if (m_provider.locate == LocateMode::ColumnsAndChanged && change.kind == ChangeKind::Modify) {
+            for (int c : changedColumns(columns, change)) {
+                const QString name = m_columns[columns.table[c]].name;
+                if (locates(name) && !names.contains(name, Qt::CaseInsensitive))
+                    names << name;
+            }
         }
         break;
     }

@@ -24,6 +24,14 @@ Provider provider(const char *name, const QString &query, const char *writeTable
     return p;
 }
 
+// A provider of document headers or lines. Two users may hold the same draft open; the form
+// renumbers its lines on every save, so a line found by its number alone may be another line
+// by now. A row is found by its locator plus the values its changed columns had when fetched.
+Provider document(const char *name, const QString &query, const char *writeTable, QStringList locator)
+{
+    return provider(name, query, writeTable, std::move(locator), LocateMode::ColumnsAndChanged);
+}
+
 Provider table(const char *name, const char *table, QStringList locator)
 {
     return provider(name, QStringLiteral("select * from ") + QString::fromLatin1(table), table,
@@ -55,6 +63,24 @@ QString goodsLines(const char *table, bool withModel = true)
         + QStringLiteral(" M inner join HP H on M.HPID = H.ID");
 }
 
+// The pick list of a partner's orders still open (ZT = 0): number, date, amount, delivery date
+// and the partner's code and name (aGYSBH, aGYSMC of GYS), rows located by all of these.
+Provider openOrders(const char *name, const char *table, const char *partner)
+{
+    const QString partnerTable = QString::fromLatin1(partner);
+    const QString code = u'a' + partnerTable + QStringLiteral("BH");
+    const QString partnerName = u'a' + partnerTable + QStringLiteral("MC");
+    return provider(name,
+                    QStringLiteral("select Z.ID, Z.DJBH, Z.RQ, Z.JE, Z.JHRQ, G.BH AS ") + code
+                        + QStringLiteral(", G.MC AS ") + partnerName + QStringLiteral(" from ")
+                        + QString::fromLatin1(table) + QStringLiteral(" Z inner join ") + partnerTable
+                        + QStringLiteral(" G on Z.") + partnerTable
+                        + QStringLiteral("ID = G.ID where Z.ZT = 0 order by Z.DJBH"),
+                    table,
+                    {QStringLiteral("ID"), QStringLiteral("DJBH"), QStringLiteral("RQ"), QStringLiteral("JE"),
+                     QStringLiteral("JHRQ"), code, partnerName});
+}
+
 // The headers of inventory documents: the header columns plus the warehouse name.
 QString warehouseHeaders(const char *table)
 {
@@ -75,8 +101,8 @@ QList<Provider> dataModuleProviders()
     list << provider("pAppUserGroup",
                      QStringLiteral("select a.*, b.mc from AppUserGroup a, bm b where a.bmid = b.id"),
                      "AppUserGroup", {QStringLiteral("gName")});
-    list << provider("pAppUser", QStringLiteral("select * from appuser"), "AppUser", {},
-                     LocateMode::IdAndChanged);
+    list << provider("pAppUser", QStringLiteral("select * from appuser"), "AppUser", id,
+                     LocateMode::ColumnsAndChanged);
     list << table("pAppGroupDesktopClass", "AppGroupDesktopClass",
                   {QStringLiteral("gName"), QStringLiteral("cName")});
     list << provider("pAppSelect", QStringLiteral("select * from Appselect"), "AppSelect",
@@ -150,19 +176,19 @@ QList<Provider> dataModuleProviders()
     list << table("pHpsj", "HPSJ", {QStringLiteral("SJZLID"), QStringLiteral("HPID")});
 
     // Purchase documents.
-    list << provider("pCgddzb",
+    list << document("pCgddzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.ZT <> 0 THEN '是' ELSE '否' END as aZT, "
                                     "K.BH as aGYSBH, K.MC as aGYSMC "
                                     "from CGDDZB Z inner join GYS K on Z.GYSID = K.ID order by Z.DJBH"),
                      "CGDDZB", idAudit);
     // aSHSL repeats SL, so the open quantity aMSSL always comes out 0.
-    list << provider("pCgdd",
+    list << document("pCgdd",
                      QStringLiteral("select M.*, (select HH from CGDD where CGDD.ZBID = M.ZBID and CGDD.HH = M.HH) as TMP, "
                                     "M.SL as aSHSL, CASE WHEN M.SL > M.SL THEN M.SL - M.SL ELSE 0 END as aMSSL, "
                                     "H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG "
                                     "from CGDD M inner join HP H on M.HPID = H.ID"),
                      "CGDD", {QStringLiteral("ZBID"), QStringLiteral("HH"), QStringLiteral("SRCNO")});
-    list << provider("pCgshzb",
+    list << document("pCgshzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.FPLX = 1 THEN '收据' WHEN Z.FPLX = 2 THEN '普通发票' "
                                     "WHEN Z.FPLX = 3 THEN '增值税发票' END as aFPLX, "
                                     "K.BH as aGYSBH, K.MC as aGYSMC, C.MC as aCKMC, S.MC as aSFKFSMC, H.MC as aZHMC "
@@ -171,24 +197,18 @@ QList<Provider> dataModuleProviders()
                                     "left join SFKFS S on Z.SFKFSID = S.ID "
                                     "left join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "CGSHZB", id);
-    list << provider("pCgsh", goodsLines("CGSH"), "CGSH",
+    list << document("pCgsh", goodsLines("CGSH"), "CGSH",
                      {QStringLiteral("ZBID"), QStringLiteral("HH"), QStringLiteral("F1"), QStringLiteral("F2")});
-    list << provider("pCgddHelp",
-                     QStringLiteral("select Z.ID, Z.DJBH, Z.RQ, Z.JE, Z.JHRQ, G.BH AS aGYSBH, G.MC AS aGYSMC "
-                                    "from CGDDZB Z inner join GYS G on Z.GYSID = G.ID "
-                                    "where Z.ZT = 0 order by Z.DJBH"),
-                     "CGDDZB",
-                     {QStringLiteral("ID"), QStringLiteral("DJBH"), QStringLiteral("RQ"), QStringLiteral("JE"),
-                      QStringLiteral("JHRQ"), QStringLiteral("aGYSBH"), QStringLiteral("aGYSMC")});
-    list << provider("pCgfkzb",
+    list << openOrders("pCgddHelp", "CGDDZB", "GYS");
+    list << document("pCgfkzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.FKLX = 1 THEN '应付款' WHEN Z.FKLX = 2 THEN '预付款' END as aFKLX, "
                                     "K.BH as aGYSBH, K.MC as aGYSMC, S.MC as aSFKFSMC, H.MC as aZHMC "
                                     "from CGFKZB Z inner join GYS K on Z.GYSID = K.ID "
                                     "inner join SFKFS S on Z.SFKFSID = S.ID "
                                     "inner join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "CGFKZB", idBalance);
-    list << provider("pCgfk", QStringLiteral("select M.* from CGFK M"), "CGFK", line);
-    list << provider("pCgthzb",
+    list << document("pCgfk", QStringLiteral("select M.* from CGFK M"), "CGFK", line);
+    list << document("pCgthzb",
                      QStringLiteral("select Z.*, K.BH as aGYSBH, K.MC as aGYSMC, C.MC as aCKMC, "
                                     "S.MC as aSFKFSMC, H.MC as aZHMC "
                                     "from CGTHZB Z inner join GYS K on Z.GYSID = K.ID "
@@ -196,16 +216,16 @@ QList<Provider> dataModuleProviders()
                                     "inner join SFKFS S on Z.SFKFSID = S.ID "
                                     "inner join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "CGTHZB", id);
-    list << provider("pCgth", goodsLines("CGTH"), "CGTH", line);
+    list << document("pCgth", goodsLines("CGTH"), "CGTH", line);
 
     // Sales documents.
-    list << provider("pXsddzb",
+    list << document("pXsddzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.ZT <> 0 THEN '是' ELSE '否' END as aZT, "
                                     "K.BH as aKHBH, K.MC as aKHMC "
                                     "from XSDDZB Z inner join KH K on Z.KHID = K.ID "
                                     "where Z.RQ between '2008-08-30' and '2008-08-30' order by Z.DJBH"),
                      "XSDDZB", id);
-    list << provider("pXsdd",
+    list << document("pXsdd",
                      QStringLiteral("select M.*, (select HH from XSDD where XSDD.ZBID = M.ZBID and XSDD.HH = M.HH) as TMP, "
                                     "(select sum(XSKD.SL) from XSKD where XSKD.DDID = M.ZBID and XSKD.HPID = M.HPID) as aYTSL, "
                                     "CASE WHEN M.SL > (select sum(XSKD.SL) from XSKD where XSKD.DDID = M.ZBID and XSKD.HPID = M.HPID) "
@@ -214,7 +234,7 @@ QList<Provider> dataModuleProviders()
                                     "H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG "
                                     "from XSDD M inner join HP H on M.HPID = H.ID where M.ZBID = 0"),
                      "XSDD", line);
-    list << provider("pXskdzb",
+    list << document("pXskdzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.XSLX = 1 THEN '现款' WHEN Z.XSLX = 2 THEN '记帐' END as aXSLX, "
                                     "CASE WHEN Z.FPLX = 1 THEN '收据' WHEN Z.FPLX = 2 THEN '普通发票' "
                                     "WHEN Z.FPLX = 3 THEN '增值税发票' END as aFPLX, "
@@ -224,23 +244,17 @@ QList<Provider> dataModuleProviders()
                                     "left join SFKFS S on Z.SFKFSID = S.ID "
                                     "left join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "XSKDZB", idAudit);
-    list << provider("pXskd", goodsLines("XSKD"), "XSKD", line);
-    list << provider("pXsddHelp",
-                     QStringLiteral("select Z.ID, Z.DJBH, Z.RQ, Z.JE, Z.JHRQ, G.BH AS aKHBH, G.MC AS aKHMC "
-                                    "from XSDDZB Z inner join KH G on Z.KHID = G.ID "
-                                    "where Z.ZT = 0 order by Z.DJBH"),
-                     "XSDDZB",
-                     {QStringLiteral("ID"), QStringLiteral("DJBH"), QStringLiteral("RQ"), QStringLiteral("JE"),
-                      QStringLiteral("JHRQ"), QStringLiteral("aKHBH"), QStringLiteral("aKHMC")});
-    list << provider("pXsskzb",
+    list << document("pXskd", goodsLines("XSKD"), "XSKD", line);
+    list << openOrders("pXsddHelp", "XSDDZB", "KH");
+    list << document("pXsskzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.FKLX = 1 THEN '应收款' WHEN Z.FKLX = 2 THEN '预收款' END as aFKLX, "
                                     "K.BH as aKHBH, K.MC as aKHMC, S.MC as aSFKFSMC, H.MC as aZHMC "
                                     "from XSSKZB Z inner join KH K on Z.KHID = K.ID "
                                     "inner join SFKFS S on Z.SFKFSID = S.ID "
                                     "inner join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "XSSKZB", idBalance);
-    list << provider("pXssk", QStringLiteral("select M.* from XSSK M"), "XSSK", line);
-    list << provider("pXsthzb",
+    list << document("pXssk", QStringLiteral("select M.* from XSSK M"), "XSSK", line);
+    list << document("pXsthzb",
                      QStringLiteral("select Z.*, CASE WHEN Z.THLX = 1 THEN '退现款给客户' "
                                     "WHEN Z.THLX = 2 THEN '退款转入客户预收款' END as aTHLX, "
                                     "K.BH as aKHBH, K.MC as aKHMC, C.MC as aCKMC, S.MC as aSFKFSMC, H.MC as aZHMC "
@@ -249,54 +263,54 @@ QList<Provider> dataModuleProviders()
                                     "inner join SFKFS S on Z.SFKFSID = S.ID "
                                     "inner join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "XSTHZB", id);
-    list << provider("pXsth", goodsLines("XSTH"), "XSTH", line);
+    list << document("pXsth", goodsLines("XSTH"), "XSTH", line);
 
     // Inventory documents.
-    list << provider("pLlzb", warehouseHeaders("LLZB"), "LLZB", id);
-    list << provider("pLl", goodsLines("LL"), "LL", line);
-    list << provider("pTlzb", warehouseHeaders("TLZB"), "TLZB", idAudit);
-    list << provider("pTl", goodsLines("TL"), "TL", line);
-    list << provider("pCpjczb", warehouseHeaders("CPJCZB"), "CPJCZB", idAudit);
-    list << provider("pCpjc", goodsLines("CPJC"), "CPJC", line);
-    list << provider("pKcpdzb", warehouseHeaders("KCPDZB"), "KCPDZB", id);
-    list << provider("pKcpd", goodsLines("KCPD"), "KCPD", line);
-    list << provider("pChtjzb", QStringLiteral("select * from CHTJZB order by DJBH"), "CHTJZB", idAudit);
-    list << provider("pChtj", goodsLines("CHTJ", false), "CHTJ", line);
-    list << provider("pCkdbzb",
+    list << document("pLlzb", warehouseHeaders("LLZB"), "LLZB", id);
+    list << document("pLl", goodsLines("LL"), "LL", line);
+    list << document("pTlzb", warehouseHeaders("TLZB"), "TLZB", idAudit);
+    list << document("pTl", goodsLines("TL"), "TL", line);
+    list << document("pCpjczb", warehouseHeaders("CPJCZB"), "CPJCZB", idAudit);
+    list << document("pCpjc", goodsLines("CPJC"), "CPJC", line);
+    list << document("pKcpdzb", warehouseHeaders("KCPDZB"), "KCPDZB", id);
+    list << document("pKcpd", goodsLines("KCPD"), "KCPD", line);
+    list << document("pChtjzb", QStringLiteral("select * from CHTJZB order by DJBH"), "CHTJZB", idAudit);
+    list << document("pChtj", goodsLines("CHTJ", false), "CHTJ", line);
+    list << document("pCkdbzb",
                      QStringLiteral("select Z.*, DC.MC as aDCCMC, DR.MC as aDRCMC "
                                     "from CKDBZB Z inner join CK DC on Z.DCCID = DC.ID "
                                     "inner join CK DR on Z.DRCID = DR.ID order by Z.DJBH"),
                      "CKDBZB", idAudit);
-    list << provider("pCkdb", goodsLines("CKDB"), "CKDB", line);
-    list << provider("pQtkcbdzb",
+    list << document("pCkdb", goodsLines("CKDB"), "CKDB", line);
+    list << document("pQtkcbdzb",
                      QStringLiteral("select Z.*, C.MC as aCKMC, L.MC as aQTKCBDLXMC, "
                                     "CASE WHEN L.RKL <> 0 THEN '入库类(增加库存)' ELSE '出库类(减少库存)' END as aCRLX, "
                                     "CASE WHEN L.THBZ <> 0 THEN '需要' ELSE '不需要' END as aTH "
                                     "from QTKCBDZB Z inner join CK C on Z.CKID = C.ID "
                                     "inner join QTKCBDLX L on Z.QTKCBDLXID = L.ID order by Z.DJBH"),
                      "QTKCBDZB", idAudit);
-    list << provider("pQtkcbd", goodsLines("QTKCBD"), "QTKCBD", line);
+    list << document("pQtkcbd", goodsLines("QTKCBD"), "QTKCBD", line);
 
     // Cash and bank documents.
-    list << provider("pFykzzb",
+    list << document("pFykzzb",
                      QStringLiteral("select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC "
                                     "from FYKZZB Z left join SFKFS S on Z.SFKFSID = S.ID "
                                     "left join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "FYKZZB", id);
-    list << provider("pFykz",
+    list << document("pFykz",
                      QStringLiteral("select M.*, L.BH as aBH, L.MC as aMC "
                                     "from FYKZ M inner join SRZCLB L on M.SRZCLBID = L.ID"),
                      "FYKZ", line);
-    list << provider("pQtsrzb",
+    list << document("pQtsrzb",
                      QStringLiteral("select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC "
                                     "from QTSRZB Z left join SFKFS S on Z.SFKFSID = S.ID "
                                     "left join ZH H on Z.ZHID = H.ID order by Z.DJBH"),
                      "QTSRZB", id);
-    list << provider("pQtsr",
+    list << document("pQtsr",
                      QStringLiteral("select M.*, L.BH as aBH, L.MC as aMC "
                                     "from QTSR M inner join SRZCLB L on M.SRZCLBID = L.ID"),
                      "QTSR", line);
-    list << provider("pYhckqk",
+    list << document("pYhckqk",
                      QStringLiteral("select Z.*, ZC.MC as aZCZHMC, ZR.MC as aZRZHMC "
                                     "from YHCKQK Z left join ZH ZC on Z.ZCZHID = ZC.ID "
                                     "left join ZH ZR on Z.ZRZHID = ZR.ID order by Z.RQ"),
@@ -321,7 +335,7 @@ QList<Provider> dataModuleProviders()
                      "CGSHZB",
                      {QStringLiteral("ID"), QStringLiteral("DJBH"), QStringLiteral("RQ"), QStringLiteral("JE"),
                       QStringLiteral("aGYSBH"), QStringLiteral("aGYSMC")});
-    list << provider("pThgc", goodsLines("THGC", false), "THGC", line);
+    list << document("pThgc", goodsLines("THGC", false), "THGC", line);
     list << provider("pSjzl", QStringLiteral("select * from Sjzl order by XH"), "SJZL", id);
 
     {

@@ -36,8 +36,6 @@ QString asciiKey(const QString &name)
 
 QStringList Provider::key() const
 {
-    if (locate == LocateMode::IdAndChanged)
-        return {QStringLiteral("ID")};
     QStringList result;
     for (const QString &column : locator) {
         if (!concurrencyColumns().contains(column, Qt::CaseInsensitive))

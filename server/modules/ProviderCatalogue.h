@@ -10,10 +10,11 @@ namespace lm::server {
 
 // How a provider finds the row an update or delete is meant for.
 enum class LocateMode {
-    Columns,         // the listed locator columns, compared with their fetched values
-    IdAndChanged,    // ID plus the fetched values of the columns the client changed
-    AllColumns,      // every column of the write table except memo and binary ones
-    NotLocatable,    // no locator: rows can be inserted but never updated or deleted
+    Columns,             // the listed locator columns, compared with their fetched values
+    ColumnsAndChanged,   // the listed locator columns plus the fetched values of the columns
+                         // the client changed: a change made from a stale copy finds no row
+    AllColumns,          // every column of the write table except memo and binary ones
+    NotLocatable,        // no locator: rows can be inserted but never updated or deleted
 };
 
 struct Provider

@@ -94,16 +94,23 @@ const Statement<QString, qint64> documentStillDraft{
     },
     {{QStringLiteral("CGSHZB"), 1}, {QStringLiteral("FYKZZB"), -1}}};
 
-const Statement<QString, qint64, qint64, qint64> documentAuditStep{
+const Statement<QString, qint64, qint64, qint64, QVariant> documentAuditStep{
     {.name = "单据审核：审核级别", .use = Use::Execute},
-    [](const QString &headerTable, qint64 id, qint64 from, qint64 to) {
-        return QStringLiteral("update %1 set uFlag = %2 where ID = %3 and coalesce(uFlag, 0) = %4")
+    [](const QString &headerTable, qint64 id, qint64 from, qint64 to, const QVariant &shownTotal) {
+        // Null-safe: a null total matches only null. PostgreSQL takes no "IS <literal>", so
+        // null is asked for with "is null".
+        const QString total = shownTotal.isNull() ? QStringLiteral("JE is null")
+                                                  : QStringLiteral("JE = ") + SqlText::literal(shownTotal);
+        return QStringLiteral("update %1 set uFlag = %2 where ID = %3 and coalesce(uFlag, 0) = %4 and %5")
             .arg(headerTable)
             .arg(to)
             .arg(id)
-            .arg(from);
+            .arg(from)
+            .arg(total);
     },
-    {{QStringLiteral("CGSHZB"), 1, 0, 1}, {QStringLiteral("QTSRZB"), 2, 2, 0}}};
+    {{QStringLiteral("CGSHZB"), 1, 0, 1, 1234.56},
+     {QStringLiteral("QTSRZB"), 2, 2, 0, QVariant()},
+     {QStringLiteral("KCPDZB"), 3, 1, 2, qint64(80)}}};
 
 QString documentGoodsLines(const char *lineTable, qint64 headerId)
 {

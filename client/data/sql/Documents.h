@@ -13,8 +13,9 @@ namespace lm::client::sql {
 // header table, header ID.
 extern const Statement<QString, qint64> documentStillDraft;
 // One audit step: the stored uFlag goes from `from` to `to`, and no row changes when it no
-// longer holds `from`. Arguments: header table, header ID, from, to.
-extern const Statement<QString, qint64, qint64, qint64> documentAuditStep;
+// longer holds `from` or the stored total JE is not the one the auditor's window shows (null
+// only matches null). Arguments: header table, header ID, from, to, the shown JE.
+extern const Statement<QString, qint64, qint64, qint64, QVariant> documentAuditStep;
 
 // Whether documents of a header table move stock: their lines go to the stock ledger
 // Inv_Itemlist when they are fully audited (CGSHZB, CGTHZB, XSKDZB, XSTHZB, LLZB, TLZB,

@@ -49,6 +49,37 @@ bool guardRefused(const remote::BatchResult &result, int guardIndex)
 }
 
 const QString kNoLongerDraft = QStringLiteral("单据已被其他用户审核或删除");
+const QString kChangedMeanwhile = QStringLiteral("单据已被其他用户修改，请重新打开后再修改");
+
+qsizetype columnIndex(const QStringList &columns, const QString &name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Whether the server refused a stored row because another user changed it after this window
+// fetched it: the row is gone, or a column this window changed no longer holds the value it
+// fetched (the server finds a row by those values too).
+bool changedMeanwhile(const remote::Delta &sent, const remote::ApplyResult &answer)
+{
+    for (const remote::RefusedRow &refused : answer.refused) {
+        if (refused.change < 0 || refused.change >= sent.changes.size())
+            continue;
+        const remote::RowChange &change = sent.changes.at(refused.change);
+        if (change.kind == remote::ChangeKind::Insert)
+            continue;
+        if (refused.currentValues.isEmpty())
+            return true;
+        for (qsizetype c = 0; c < change.changed.size() && c < sent.columns.size(); ++c) {
+            const qsizetype stored = change.changed[c] ? columnIndex(answer.columns, sent.columns[c]) : -1;
+            if (stored >= 0 && refused.currentValues.value(stored) != change.oldValues.value(c))
+                return true;
+        }
+    }
+    return false;
+}
 
 // One half of a save (header or lines) with what it sent and the server's answer to it.
 struct SavedHalf
@@ -138,9 +169,10 @@ DocumentWrite saveDocument(remote::DataService &service, const DocumentData &doc
         return {};
     if (stored && guardRefused(result, 0))
         return {DocumentWrite::Refused::Audited, kNoLongerDraft};
+    const bool changed = changedMeanwhile(lineChanges, lineResult) || changedMeanwhile(headerChanges, headerResult);
     if (!lineResult.refused.isEmpty())
-        return {DocumentWrite::Refused::Lines, lineResult.refused.first().message};
-    return {DocumentWrite::Refused::Header, result.error};
+        return {DocumentWrite::Refused::Lines, changed ? kChangedMeanwhile : lineResult.refused.first().message};
+    return {DocumentWrite::Refused::Header, changed ? kChangedMeanwhile : result.error};
 }
 
 DocumentWrite deleteDocument(remote::DataService &service, const DocumentData &document)
@@ -187,7 +219,9 @@ DocumentWrite auditDocument(remote::DataService &service, const DocumentData &do
     ClientDataSet &header = document.header;
     const qint64 id = storedId(header);
     const QString number = header.fieldByName(QStringLiteral("DJBH"))->asString();
-    QList<BatchStep> steps = {statementStep(sql::documentAuditStep(document.headerTable, id, step.from, step.to), true)};
+    const QVariant shownTotal = header.fieldByName(QStringLiteral("JE"))->value();
+    QList<BatchStep> steps = {
+        statementStep(sql::documentAuditStep(document.headerTable, id, step.from, step.to, shownTotal), true)};
     // The ledger's own guard and the posting, by their place in the batch (-1: not sent).
     int ledgerGuard = -1;
     int posting = -1;
@@ -221,9 +255,13 @@ DocumentWrite auditDocument(remote::DataService &service, const DocumentData &do
     const qint64 stored = storedAuditLevel(service, document);
     if (stored >= 0)
         header.setServerValues({kUFlag}, {stored});
-    if (guardRefused(result, 0))
+    if (guardRefused(result, 0)) {
+        // Still at the level the window knew: what changed is the document's total.
+        if (stored == step.from)
+            return {DocumentWrite::Refused::Header, kChangedMeanwhile};
         return {DocumentWrite::Refused::Header,
                 stored < 0 ? kNoLongerDraft : QStringLiteral("单据的审核状态已被其他用户改变")};
+    }
     if (ledgerGuard >= 0 && guardRefused(result, ledgerGuard))
         return {DocumentWrite::Refused::Header, ledgerRefusal};
     if (posting >= 0 && guardRefused(result, posting))

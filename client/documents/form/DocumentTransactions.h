@@ -37,8 +37,10 @@ struct DocumentData
 
 // Sends every pending change of the header and of the lines. A document already stored is
 // written only while its stored uFlag is 0: one audited (or deleted) meanwhile is refused
-// (Audited). When the server commits, both datasets take the rows it wrote back; when one
-// fails to take its answer (the error is passed on), neither keeps the stored changes pending.
+// (Audited). A row another user changed since this window fetched it is refused, and with it
+// the whole save (Header or Lines, the message saying the document was changed by another
+// user). When the server commits, both datasets take the rows it wrote back; when one fails to
+// take its answer (the error is passed on), neither keeps the stored changes pending.
 DocumentWrite saveDocument(remote::DataService &service, const DocumentData &document);
 
 // Deletes the current header row and every line of it, only while its stored uFlag is 0; an
@@ -47,8 +49,8 @@ DocumentWrite saveDocument(remote::DataService &service, const DocumentData &doc
 DocumentWrite deleteDocument(remote::DataService &service, const DocumentData &document);
 
 // One audit step of a stored document from level `from` to `to` (0: un-audit): the stored
-// uFlag must still be `from`, so a second user's audit of the same level, or an audit of a
-// stale copy, is refused (Header). Reaching the last level `levels` posts the lines of a
+// uFlag must still be `from` and the stored total JE the one the header row shows, so a
+// second user's audit of the same level, or an audit of a stale copy, is refused (Header). Reaching the last level `levels` posts the lines of a
 // stock-moving document type to the stock ledger; un-auditing such a document removes its
 // ledger rows. The header row takes the new uFlag when done.
 struct AuditStep

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/remote/RowSetStream.h"
+#include "platform/testing/RowText.h"
 #include "server/modules/ProviderCatalogue.h"
 #include "server/modules/StatementLog.h"
 
@@ -106,6 +107,8 @@ private slots:
     void applyAutonumber();
     void appUserLocatesByIdAndChangedColumns_data();
     void appUserLocatesByIdAndChangedColumns();
+    void documentLineLocatesByNumberAndChangedColumns_data();
+    void documentLineLocatesByNumberAndChangedColumns();
     void appLogRowsCannotBeChanged();
     void executeReturnsRowsAffected();
 
@@ -527,6 +530,44 @@ void SessionTest::appUserLocatesByIdAndChangedColumns()
     // The password the other client set survives: only the changed column is written.
     if (!refused)
         QCOMPARE(row.rows[0][1].toString(), QStringLiteral("other"));
+}
+
+void SessionTest::documentLineLocatesByNumberAndChangedColumns_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another client did to the voucher's lines
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");      // line 2 afterwards: ZY:JE
+    QTest::newRow("another column changed") << "update FYKZ set ZY = '别人' where ZBID = 9 and HH = 2" << false << "别人:80.0";
+    QTest::newRow("the same column changed") << "update FYKZ set JE = 60 where ZBID = 9 and HH = 2" << true << "乙:60.0";
+    QTest::newRow("line 1 deleted, line 2 renumbered as 1, 3 as 2")
+        << "delete from FYKZ where ZBID = 9 and HH = 1; update FYKZ set HH = 1 where ZBID = 9 and HH = 2; "
+           "update FYKZ set HH = 2 where ZBID = 9 and HH = 3"
+        << true << "丙:30.0";
+}
+
+// A voucher line is found by its number plus what its changed columns held when fetched: a
+// change made from a stale copy never lands on another line or over another user's value.
+void SessionTest::documentLineLocatesByNumberAndChangedColumns()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    execute(*m_session, QStringLiteral("delete from FYKZ where ZBID = 9"));
+    execute(*m_session, QStringLiteral("insert into FYKZ (ZBID, HH, ZY, JE) values (9, 1, '甲', 100), (9, 2, '乙', 50), (9, 3, '丙', 30)"));
+    for (const QString &statement : meanwhile.split(QStringLiteral("; ")))
+        execute(*m_session, statement);
+
+    const QStringList columns = {QStringLiteral("ZBID"), QStringLiteral("HH"), QStringLiteral("ZY"), QStringLiteral("JE")};
+    RowChange change = modified({9, 2, QStringLiteral("乙"), 50.0}, {9, 2, QStringLiteral("乙"), 80.0});
+    change.changed = {false, false, false, true};
+    const ApplyResult result = m_session->data().apply(delta(QStringLiteral("pFykz"), columns, {change}));
+    QCOMPARE(result.refused.size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(result.refused[0].message, kNotFound);
+    QCOMPARE(lm::testing::rowsText(fetch(*m_session, QStringLiteral("pTmp"),
+                                         QStringLiteral("select ZY, JE from FYKZ where ZBID = 9 and HH = 2"))),
+             stored);
 }
 
 void SessionTest::appLogRowsCannotBeChanged()

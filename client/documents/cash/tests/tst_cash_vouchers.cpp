@@ -5,6 +5,7 @@
 #include "client/basedata/partners/PartnerWindows.h"
 #include "client/basedata/partners/TfrmEemployee.h"
 #include "client/data/AppContext.h"
+#include "client/data/ClientConnection.h"
 #include "client/data/TData.h"
 #include "client/documents/cash/CashVouchers.h"
 #include "client/security/rights/TGlobal.h"
@@ -48,6 +49,8 @@ private slots:
     void unknownCodeOpensThePicker();
     void incomeTotalFollowsTheAmounts();
     void auditedVoucherIsReadOnly();
+    void staleSaveOfASecondUserIsRefused_data();
+    void staleSaveOfASecondUserIsRefused();
 
 private:
     template <typename Form>
@@ -60,6 +63,37 @@ private:
     std::unique_ptr<ShellFixture> m_fixture;
     QPointer<CashVoucherForm> m_form;
 };
+
+namespace {
+
+// A second user's client on the same server: a connection and a data module of its own.
+struct OtherClient
+{
+    explicit OtherClient(ShellFixture &fixture)
+        : connection([&fixture](const QString &, quint16) { return fixture.server().newSession(); })
+    {
+        connection.open();
+        if (connection.connectAct(QStringLiteral("001")) != 0
+            || data.service().login(QStringLiteral("SYS"), QString()).outcome != remote::LoginResult::LoggedIn)
+            qFatal("the second client cannot log in");
+    }
+
+    ClientConnection connection;
+    TData data{connection};
+};
+
+// While it lives, the windows opened and worked are the given client's.
+class ActingAs
+{
+public:
+    ActingAs(TData &acting, TData &restored) : m_restored(restored) { setData(&acting); }
+    ~ActingAs() { setData(&m_restored); }
+
+private:
+    TData &m_restored;
+};
+
+} // namespace
 
 void CashVouchersTest::initTestCase()
 {
@@ -102,6 +136,7 @@ void CashVouchersTest::cleanup()
     }
     for (const char *table : {"FYKZZB", "FYKZ", "QTSRZB", "QTSR"})
         m_fixture->exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    m_fixture->exec(QStringLiteral("delete from SRZCLB where ID = 4"));
     for (const char *dataSet : {"Fykzzb", "Qtsrzb"})
         Data().dataSet(QLatin1String(dataSet)).close();
 }
@@ -313,6 +348,80 @@ void CashVouchersTest::auditedVoucherIsReadOnly()
     QVERIFY(form->aUnAudit->isEnabled());
     // No posting: the stock ledger is not a money book.
     QCOMPARE(count(QStringLiteral("select count(*) from Inv_Itemlist")), 0);
+}
+
+void CashVouchersTest::staleSaveOfASecondUserIsRefused_data()
+{
+    QTest::addColumn<int>("otherLine");        // the line the other user works on
+    QTest::addColumn<QString>("otherAmount");  // its new amount; empty: the line is deleted
+    QTest::addColumn<QString>("message");      // what this window shows
+    QTest::addColumn<QString>("stored");       // the lines as the other user saved them: HH:category:JE
+    QTest::newRow("line above deleted, lines renumbered") << 1 << "" << "明细表保存失败！" << "1:2:50.0,2:4:30.0";
+    QTest::newRow("same line changed") << 2 << "60" << "明细表保存失败！" << "1:1:100.0,2:2:60.0,3:4:30.0";
+    QTest::newRow("another line changed") << 1 << "110" << "主表保存失败！" << "1:1:110.0,2:2:50.0,3:4:30.0";
+}
+
+// Two users open the same draft voucher; the other one saves first. This window's save from
+// its older copy (line 2 from 50 to 80) is refused whole, keeps its changes pending and leaves
+// the voucher as the other user saved it, its total the sum of its lines.
+void CashVouchersTest::staleSaveOfASecondUserIsRefused()
+{
+    QFETCH(int, otherLine);
+    QFETCH(QString, otherAmount);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+
+    const QString number = QStringLiteral("KZ2024030001");
+    const qint64 id = 2024030001;
+    m_fixture->exec(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (4, '203', '通讯费', 0)"));
+    m_fixture->exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, SFKFSID, ZHID, JE, CZY, uFlag) "
+                                   "values (%1, '%2', '2024-03-05', 1, 1, 180, '%3', 0)")
+                        .arg(id)
+                        .arg(number, appContext().UserName));
+    for (const char *line : {"1, 1, 100", "2, 2, 50", "3, 4, 30"})
+        m_fixture->exec(QStringLiteral("insert into FYKZ (ZBID, RQ, HH, SRZCLBID, JE) values (%1, '2024-03-05', %2)")
+                            .arg(id)
+                            .arg(QLatin1String(line)));
+
+    positionOn(QStringLiteral("Fykzzb"), number);
+    auto *form = openForm<TfrmFykz>(QStringLiteral("M"));
+    QCOMPARE(form->MxDataSet()->recordCount(), 3);
+
+    OtherClient other(*m_fixture);
+    {
+        ActingAs acting(other.data, m_fixture->data);
+        positionOn(QStringLiteral("Fykzzb"), number);
+        TfrmFykz otherForm;
+        otherForm.FEditMode = QStringLiteral("M");
+        otherForm.show();
+        otherForm.MxDataSet()->setRecNo(otherLine);
+        if (otherAmount.isEmpty()) {
+            m_fixture->messages.answer(MessageButton::Yes);
+            otherForm.aDelete->trigger();
+        } else {
+            setCell(&otherForm, QStringLiteral("JE"), otherAmount);
+        }
+        otherForm.aSave->trigger();
+        QVERIFY(!otherForm.aSave->isEnabled());
+        otherForm.close();
+    }
+    const auto storedLines = [&] {
+        return rowsText(m_fixture->rows(QStringLiteral("select HH, SRZCLBID, JE from FYKZ where ZBID = %1 order by HH").arg(id)));
+    };
+    QCOMPARE(storedLines(), stored);
+    m_fixture->messages.clear();
+
+    form->MxDataSet()->setRecNo(2);
+    setCell(form, QStringLiteral("JE"), QStringLiteral("80"));
+    form->aSave->trigger();
+
+    QCOMPARE(texts(), QStringList{message + QStringLiteral("\n单据已被其他用户修改，请重新打开后再修改")});
+    QCOMPARE(storedLines(), stored);
+    QCOMPARE(count(QStringLiteral("select count(*) from FYKZZB where ID = %1 and JE = (select sum(JE) from FYKZ where ZBID = %1)")
+                       .arg(id)),
+             1);
+    QVERIFY(form->aSave->isEnabled());
+    QVERIFY(form->MxDataSet()->changeCount() > 0);
 }
 
 QTEST_MAIN(CashVouchersTest)

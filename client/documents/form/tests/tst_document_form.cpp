@@ -141,6 +141,8 @@ private slots:
     void auditedDocumentIsReadOnly();
     void twoLevelAudit();
     void secondAuditOfTheSameLevelIsRefused();
+    void auditOfAChangedDocumentIsRefused_data();
+    void auditOfAChangedDocumentIsRefused();
     void numbersTakenByOthersAreSkipped();
     void copyDocument();
     void enterMovesAlongTheLine();
@@ -619,6 +621,44 @@ void DocumentFormTest::secondAuditOfTheSameLevelIsRefused()
     QCOMPARE(count(QStringLiteral("select count(*) from Inv_Itemlist")), 2);
     QCOMPARE(m_form->pStatus->text(), QStringLiteral("已审核"));
     QCOMPARE(m_form->ZbDataSet()->changeCount(), 0);
+}
+
+void DocumentFormTest::auditOfAChangedDocumentIsRefused_data()
+{
+    QTest::addColumn<bool>("audited");   // the window un-audits rather than audits
+    QTest::newRow("audit") << false;
+    QTest::newRow("un-audit") << true;
+}
+
+// Another user changes a line and the total after this window read the document (for an
+// audited one: un-audits, changes and audits it again). The window's audit step would pass
+// what the auditor never saw: it is refused, the level stays and the ledger is left alone.
+void DocumentFormTest::auditOfAChangedDocumentIsRefused()
+{
+    QFETCH(bool, audited);
+    // A total that is no whole number (30.3) is matched exactly: the unchanged one audits.
+    const qint64 id = savedReceipt({{QStringLiteral("M01"), 1, 10.1}, {QStringLiteral("M02"), 2, 10.1}});
+    if (audited) {
+        m_fixture->messages.answer(MessageButton::Yes);
+        m_form->aAudit->trigger();
+        QCOMPARE(count(QStringLiteral("select uFlag from CGSHZB where ID = %1").arg(id)), 1);
+    }
+    const qint64 ledgerRows = count(QStringLiteral("select count(*) from Inv_Itemlist"));
+    m_fixture->exec(QStringLiteral("update CGSH set SL = 5 where ZBID = %1 and HH = 1").arg(id));
+    m_fixture->exec(QStringLiteral("update CGSHZB set JE = JE + 40 where ID = %1").arg(id));
+
+    m_fixture->messages.clear();
+    m_fixture->messages.answer(MessageButton::Yes);
+    if (audited)
+        m_form->aUnAudit->trigger();
+    else
+        m_form->aAudit->trigger();
+
+    QCOMPARE(texts().size(), 2);
+    QCOMPARE(texts().last(), QStringLiteral("主表保存出错！\n单据已被其他用户修改，请重新打开后再修改"));
+    QCOMPARE(count(QStringLiteral("select uFlag from CGSHZB where ID = %1").arg(id)), audited ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from Inv_Itemlist")), ledgerRows);
+    QCOMPARE(m_form->pStatus->text(), audited ? QStringLiteral("已审核") : QStringLiteral("草稿"));
 }
 
 // Numbers come from the server's counter: a number another session took is never reused.
