@@ -1,7 +1,6 @@
 #include "client/documents/cash/CashVouchers.h"
 
 #include "client/basedata/framework/TfrmComHelp.h"
-#include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
 #include "client/data/sql/CashDocuments.h"
@@ -83,7 +82,7 @@ void CashVoucherForm::ZbOnNewRecord(ClientDataSet &dataSet)
 {
     TfrmComDj::ZbOnNewRecord(dataSet);
     dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
-    dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
+    setOperator(dataSet);
     dataSet.fieldByName(QStringLiteral("DJBH"))->setAsString(NextNumber(m_setup.prefix, m_setup.lineTable));
 }
 

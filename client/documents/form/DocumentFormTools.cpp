@@ -1,6 +1,7 @@
 #include "client/documents/form/DocumentFormTools.h"
 
 #include "client/basedata/framework/TfrmComJbzl.h"
+#include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
 #include "client/data/sql/Accounts.h"
@@ -87,6 +88,21 @@ std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, co
     return picked;
 }
 
+QString fittedTo(const Field &field, const QString &text)
+{
+    const int size = field.size();
+    if (size <= 0 || text.size() <= size)
+        return text;
+    // A character outside the basic plane is not cut in half.
+    return text.left(text.at(size - 1).isHighSurrogate() ? size - 1 : size);
+}
+
+void setOperator(ClientDataSet &header)
+{
+    Field *operatorField = header.fieldByName(QStringLiteral("CZY"));
+    operatorField->setAsString(fittedTo(*operatorField, appContext().UserName));
+}
+
 void pickEmployeeInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header, const QString &field)
 {
     if (!edit->fieldLink()->canModify())
@@ -95,7 +111,8 @@ void pickEmployeeInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDa
     if (!picked)
         return;
     ensureEditing(header);
-    header.fieldByName(field)->setAsString(picked->first);
+    Field *target = header.fieldByName(field);
+    target->setAsString(fittedTo(*target, picked->first));
 }
 
 void staffCodeToName(Field *field)
@@ -103,8 +120,9 @@ void staffCodeToName(Field *field)
     PooledDataSet staff(Data());
     staff->setCommandText(sql::staffNameWithCode(field->asString()));
     staff->open();
-    if (!staff->isEmpty() && staff->field(0)->asString() != field->asString())
-        field->setAsString(staff->field(0)->asString());
+    const QString name = staff->isEmpty() ? QString() : fittedTo(*field, staff->field(0)->asString());
+    if (!name.isEmpty() && name != field->asString())
+        field->setAsString(name);
 }
 
 std::optional<CodedItem> itemWithCode(const QString &code, const QStringList &priceColumns)

@@ -42,6 +42,13 @@ void acceptAmountKeysOnly(QLineEdit *edit);
 // A catalogue list window (TfrmCust, TfrmVendCust, TfrmEemployee) opened as a picker; the picked
 // row's key and name, or nothing when the user closed it without picking a row with a key.
 std::optional<std::pair<QString, QString>> pickFromCatalogue(QWidget *parent, const QString &windowClass);
+// `text` cut to what `field` holds. The documents keep their operator, salesman and handler
+// in 8 characters, the user list and the staff catalogue their names in 20: a longer name is
+// kept as far as it fits rather than making every save of the document fail.
+QString fittedTo(const Field &field, const QString &text);
+// A new document's operator (CZY): the logged-in user's name, as far as it fits.
+void setOperator(ClientDataSet &header);
+
 // An employee picked from TfrmEemployee into the header's `field` (YWY, JSR), when `edit` may
 // change.
 void pickEmployeeInto(QWidget *form, const widgets::DbButtonEdit *edit, ClientDataSet &header, const QString &field);

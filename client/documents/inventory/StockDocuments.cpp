@@ -1,7 +1,6 @@
 #include "client/documents/inventory/StockDocuments.h"
 
 #include "client/basedata/references/ReferDialogs.h"
-#include "client/data/AppContext.h"
 #include "client/data/TData.h"
 #include "client/data/sql/InventoryDocuments.h"
 #include "client/documents/form/DocumentFormTools.h"
@@ -117,7 +116,7 @@ void StockDocumentForm::ZbOnNewRecord(ClientDataSet &dataSet)
     dataSet.fieldByName(QStringLiteral("RQ"))->setAsString(Data().serverDate());
     if (m_setup.defaultWarehouse)
         dataSet.fieldByName(QStringLiteral("CKID"))->setAsInteger(DefaultWarehouse());
-    dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
+    setOperator(dataSet);
     for (const auto &[field, value] : m_setup.newValues)
         dataSet.fieldByName(field)->setAsString(value);
     dataSet.fieldByName(QStringLiteral("DJBH"))->setAsString(NextNumber(m_setup.prefix, m_setup.counterKey));

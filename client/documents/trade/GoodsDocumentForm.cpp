@@ -1,6 +1,5 @@
 #include "client/documents/trade/GoodsDocumentForm.h"
 
-#include "client/data/AppContext.h"
 #include "client/data/TData.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -114,7 +113,7 @@ void GoodsDocumentForm::ZbOnNewRecord(ClientDataSet &dataSet)
         dataSet.fieldByName(QStringLiteral("FPLX"))->setAsInteger(1);
     }
     dataSet.fieldByName(QStringLiteral("YWY"))->setAsString(QString());
-    dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
+    setOperator(dataSet);
     dataSet.fieldByName(QStringLiteral("DJBH"))->setAsString(NextNumber(m_setup.prefix, m_setup.lineTable));
 }
 

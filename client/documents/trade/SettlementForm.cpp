@@ -1,7 +1,6 @@
 #include "client/documents/trade/SettlementForm.h"
 
 #include "client/basedata/references/ReferDialogs.h"
-#include "client/data/AppContext.h"
 #include "client/data/TData.h"
 #include "client/documents/form/DocumentFormTools.h"
 #include "client/reports/rpt/DrillDown.h"
@@ -91,7 +90,7 @@ void SettlementForm::ZbOnNewRecord(ClientDataSet &dataSet)
     dataSet.fieldByName(QStringLiteral("SFKFSID"))->setAsInteger(0);
     dataSet.fieldByName(QStringLiteral("ZHID"))->setAsInteger(0);
     dataSet.fieldByName(QStringLiteral("ZK"))->setAsInteger(100);
-    dataSet.fieldByName(QStringLiteral("CZY"))->setAsString(appContext().UserName);
+    setOperator(dataSet);
     dataSet.fieldByName(QStringLiteral("SYJY"))->setAsBoolean(false);
     dataSet.fieldByName(QStringLiteral("DJBH"))->setAsString(NextNumber(m_setup.prefix, m_setup.lineTable));
 }

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace lm;
@@ -49,6 +50,7 @@ private slots:
     void unknownCodeOpensThePicker();
     void incomeTotalFollowsTheAmounts();
     void auditedVoucherIsReadOnly();
+    void longNamesFitTheirColumns();
     void staleSaveOfASecondUserIsRefused_data();
     void staleSaveOfASecondUserIsRefused();
 
@@ -348,6 +350,28 @@ void CashVouchersTest::auditedVoucherIsReadOnly()
     QVERIFY(form->aUnAudit->isEnabled());
     // No posting: the stock ledger is not a money book.
     QCOMPARE(count(QStringLiteral("select count(*) from Inv_Itemlist")), 0);
+}
+
+// The operator and the handler are kept in 8 characters, user and staff names in 20: a
+// longer name is cut to fit instead of making the voucher impossible to save.
+void CashVouchersTest::longNamesFitTheirColumns()
+{
+    const QString userName = appContext().UserName;
+    appContext().UserName = QStringLiteral("Administrator");
+    const auto restore = qScopeGuard([&] { appContext().UserName = userName; });
+    m_fixture->exec(QStringLiteral("insert into YG (ID, BH, XM, BMID, LZ) values (2, '002', 'Christopher Robin', 2, 0)"));
+    const auto dropStaff = qScopeGuard([&] { m_fixture->exec(QStringLiteral("delete from YG where ID = 2")); });
+
+    auto *form = openForm<TfrmFykz>(QStringLiteral("A"));
+    choose(form->cbSFKFS, QStringLiteral("现金"));
+    testing::typeInto(form->edtJSR, QStringLiteral("002"));
+    form->edtJSR->fieldLink()->commit();
+    QCOMPARE(form->ZbDataSet()->fieldByName(QStringLiteral("JSR"))->asString(), QStringLiteral("Christop"));
+    typeLine(form, QStringLiteral("201"), QStringLiteral("12"));
+    form->aSave->trigger();
+
+    QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'|')));
+    QCOMPARE(count(QStringLiteral("select count(*) from FYKZZB where CZY = 'Administ' and JSR = 'Christop' and JE = 12")), 1);
 }
 
 void CashVouchersTest::staleSaveOfASecondUserIsRefused_data()
