@@ -82,8 +82,11 @@ void prepareInstallRoot(const QString &root)
 // template of an older schema is rebuilt; existing account sets are never touched.
 std::unique_ptr<Databases> prepareDatabases(const ServerOptions &options)
 {
-    if (options.engine == ServerOptions::Engine::Sqlite)
-        return std::make_unique<SqliteDatabases>(options.root);
+    if (options.engine == ServerOptions::Engine::Sqlite) {
+        auto databases = std::make_unique<SqliteDatabases>(options.root);
+        databases->recoverInterruptedRemovals();
+        return databases;
+    }
     schema::createPostgresInstallation(options.postgresConnection, options.postgresDatabase);
     return std::make_unique<PostgresDatabases>(options.root, options.postgresConnection, options.postgresDatabase);
 }

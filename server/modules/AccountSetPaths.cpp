@@ -50,6 +50,13 @@ bool AccountSetPaths::isPlainFolderName(const QString &code)
         return false;
     if (code.front().isSpace() || code.back().isSpace() || code.endsWith(QLatin1Char('.')))
         return false;
+    // The directory and the template share the data folder with the sets, and the engine
+    // keeps side files beside each ("LmSys.mdb-journal", "-wal", "-shm"): a set of that
+    // name would be one of them.
+    for (const char *own : {"LmSys.mdb", "LmData.mdb"}) {
+        if (code.startsWith(QLatin1String(own), Qt::CaseInsensitive))
+            return false;
+    }
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     for (const QChar c : code) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))

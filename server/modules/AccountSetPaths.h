@@ -24,7 +24,8 @@ public:
 
     // The code names one folder directly inside the data folder: not empty, no leading dot
     // (hidden folders are the server's own), no path separator, drive colon, wildcard or
-    // control character, no blank at either end and no trailing dot. Anything else could
+    // control character, no blank at either end and no trailing dot, not the name of the
+    // directory or the template or of a file the engine keeps beside them. Anything else could
     // reach outside the data folder or into the server's own files.
     static bool isPlainFolderName(const QString &code);
 

@@ -51,8 +51,12 @@ AdministratorPassword::AdministratorPassword(const QString &settingsFile)
 
 bool AdministratorPassword::isSet() const
 {
-    // A key that cannot be read still counts as set: a damaged file opens nothing.
-    return QSettings(m_settingsFile, QSettings::IniFormat).contains(DerivedKey);
+    // A file the server cannot read (made by another user, damaged) counts as holding a
+    // password that nothing verifies: it opens nothing.
+    if (QFileInfo::exists(m_settingsFile) && !QFile(m_settingsFile).open(QIODevice::ReadOnly))
+        return true;
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    return settings.status() != QSettings::NoError || settings.contains(DerivedKey);
 }
 
 bool AdministratorPassword::verify(const QString &password) const

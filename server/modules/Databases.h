@@ -68,6 +68,10 @@ public:
     std::unique_ptr<StoreChange> removeAccountSet(const QString &code) const override;
     void backupAccountSet(const QString &code, const QString &file) const override;
 
+    // What a server stopped in the middle of deleting a set left: a set still listed gets its
+    // folder back, the folder of a set the directory let go is removed.
+    void recoverInterruptedRemovals() const;
+
 private:
     void setAsideStrayFolders(const QString &code) const;
     void copyTemplate(const QString &database) const;

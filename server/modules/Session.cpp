@@ -396,6 +396,9 @@ LoginResult Session::login(const QString &userCode, const QString &password)
         return result;
     }
     const int passwordColumn = user.columnIndex(QStringLiteral("uPassword"));
+    // A set whose user table lacks the column (a foreign or damaged file restored) lets nobody in.
+    if (passwordColumn < 0)
+        throw DataError(QStringLiteral("帐套的用户表缺少字段 uPassword，无法登录"));
     user.rows = {user.rows.constFirst()};
     // A user without a password (null) logs in with an empty one.
     if (!sameBytes(user.rows[0].value(passwordColumn).toString().toUtf8(), password.toUtf8())) {
@@ -445,8 +448,10 @@ ProviderConnection Session::connectionFor(const Provider &provider)
 
 ProviderConnection Session::writerFor(const Provider &provider)
 {
+    // The list of account sets changes only through the server's own account-set operations,
+    // which ask for the administrator's password; no client statement writes it.
     if (provider.onDirectory)
-        return connectionFor(provider);
+        throw DataError(QStringLiteral("提供者 %1 是只读的：帐套目录只能通过帐套管理修改").arg(provider.name));
     return ProviderConnection(accountSetForWriting(), m_state.context.log(), true);
 }
 

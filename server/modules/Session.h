@@ -43,7 +43,8 @@ public:
 private:
     const Provider &providerOf(lm::remote::Module module, const QString &name) const;
     ProviderConnection connectionFor(const Provider &provider);
-    // As connectionFor(), for a call that writes: the account set's file is checked first.
+    // As connectionFor(), for a call that writes: the account set's file is checked first; the
+    // directory's providers are refused.
     ProviderConnection writerFor(const Provider &provider);
     SqlConnection &accountSet();
     // The account set's connection, once its file has been found still to be the database

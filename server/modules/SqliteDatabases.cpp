@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace lm::server {
 
@@ -48,6 +51,23 @@ private:
     QString m_database;
     bool m_kept = false;
 };
+
+// The name a deleted set's folder has while its delete is under way: ".deleted-<code>-<time>".
+const QString kDeletedPrefix = QStringLiteral(".deleted-");
+
+QString deletedFolderName(const QString &code)
+{
+    return kDeletedPrefix + code + QLatin1Char('-')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+}
+
+// The code of a deleted set's folder name; empty for any other name.
+QString codeOfDeletedFolder(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.deleted-(.+)-[0-9]{8}-[0-9]{9}$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 // A deleted set's folder first leaves its name in one step, so that a failure leaves either
 // the account set as it was or no folder by its name; its files go once the directory's row
@@ -141,15 +161,40 @@ std::unique_ptr<StoreChange> SqliteDatabases::restoreAccountSet(const QString &c
 std::unique_ptr<StoreChange> SqliteDatabases::removeAccountSet(const QString &code) const
 {
     QDir data(m_paths.dataDir());
-    if (!data.exists(code))
+    const QFileInfo target(data.filePath(code));
+    if (!target.exists())
         return std::make_unique<RemovedFolder>(data.path(), code, QString());
-    const QString removed = QStringLiteral(".deleted-%1-%2")
-                                .arg(code, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")));
+    if (!target.isDir()) {
+        throw DataError(Messages::withCause(Messages::DeleteFailed,
+                                            QStringLiteral("%1 不是帐套的文件夹").arg(target.filePath())));
+    }
+    const QString removed = deletedFolderName(code);
     if (!data.rename(code, removed)) {
         throw DataError(Messages::withCause(Messages::DeleteFailed,
                                             QStringLiteral("无法删除文件夹 %1").arg(data.filePath(code))));
     }
     return std::make_unique<RemovedFolder>(data.path(), code, removed);
+}
+
+void SqliteDatabases::recoverInterruptedRemovals() const
+{
+    QDir data(m_paths.dataDir());
+    const QStringList aside = data.entryList({kDeletedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+    if (aside.isEmpty())
+        return;
+    const RowSet listed = openDirectory()->query(QStringLiteral("select AccountNo from Act_LMSys"));
+    const auto isListed = [&listed](const QString &code) {
+        return std::any_of(listed.rows.cbegin(), listed.rows.cend(), [&code](const Row &row) {
+            return row.value(0).toString().compare(code, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const QString &name : aside) {
+        const QString code = codeOfDeletedFolder(name);
+        // Stopped before the directory let the set go: it is still listed, its folder comes back.
+        if (!code.isEmpty() && isListed(code) && !data.exists(code) && data.rename(name, code))
+            continue;
+        QDir(data.filePath(name)).removeRecursively();
+    }
 }
 
 void SqliteDatabases::backupAccountSet(const QString &code, const QString &file) const

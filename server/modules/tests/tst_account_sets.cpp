@@ -4,6 +4,7 @@
 #include "server/modules/AccountSetOperations.h"
 #include "server/modules/AccountSetTransfers.h"
 #include "server/modules/AdministratorPassword.h"
+#include "server/modules/Databases.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -91,6 +92,7 @@ private slots:
     void rename();
     void deleteRefusedWhileInUse();
     void deleteRefusesUnsafeStoredCode();
+    void interruptedDeletesAreRecovered();
     void backupAndRestoreRoundTrip();
     void restoreRefusals();
     void backupPiecesAsLargeAsAsked();
@@ -181,7 +183,10 @@ void AccountSetsTest::createRefusesUnsafeCodes_data()
     QTest::addColumn<QString>("message");
     const QString notFolder = QStringLiteral("帐套代码只能是一个目录名称");
     QTest::newRow("empty") << QString() << QStringLiteral("帐套代码不能为空");
-    for (const char *code : {".", "..", ".work", "..\\x", "../x", "a/b", "C:x", "a*", " a", "a.", "a\tb"})
+    for (const char *code : {".", "..", ".work", "..\\x", "../x", "a/b", "C:x", "a*", " a", "a.", "a\tb",
+                             // the server's own files and the engine's files beside them
+                             "LmSys.mdb", "lmsys.MDB", "LmSys.mdb-journal", "LmSys.mdb-wal", "LmData.mdb",
+                             "LmData.mdb-shm"})
         QTest::newRow(code) << QString::fromLatin1(code) << notFolder;
 }
 
@@ -334,6 +339,24 @@ void AccountSetsTest::deleteRefusesUnsafeStoredCode()
     QCOMPARE(m_session->accountSets().listAccountSets().size(), 5);
 }
 
+// A server stopped between setting a deleted set's folder aside and the directory letting the
+// set go: at the next start a set still listed gets its folder back, and the folder of a set
+// the directory already let go leaves.
+void AccountSetsTest::interruptedDeletesAreRecovered()
+{
+    if (lm::testing::booksOnPostgres())
+        QSKIP("the folders of SQLite account sets");
+    m_session->accountSets().createAccountSet({QStringLiteral("kept"), QStringLiteral("留下"), QString()});
+    QDir data(m_install->dataPath());
+    QVERIFY(data.rename(QStringLiteral("kept"), QStringLiteral(".deleted-kept-20261213-101500123")));
+    QVERIFY(data.mkpath(QStringLiteral(".deleted-gone-20261213-101500123/x")));
+
+    SqliteDatabases(m_install->dir.path()).recoverInterruptedRemovals();
+    QVERIFY(data.exists(QStringLiteral("kept/LmData.mdb")));
+    QCOMPARE(data.entryList({QStringLiteral(".deleted-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    QVERIFY(connectAct(*m_install->context->newSession(), QStringLiteral("kept")));
+}
+
 void AccountSetsTest::backupAndRestoreRoundTrip()
 {
     auto owner = connectedSession(*m_install->context, QStringLiteral("src"));
@@ -471,6 +494,14 @@ void AccountSetsTest::administratorPassword()
     password.set(QString());
     QVERIFY(!password.isSet());
     QVERIFY(!password.verify(secret));
+
+    // A settings file the server cannot read opens nothing: a folder stands where it should be.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(password.isSet());
+    QVERIFY(!password.verify(QString()));
+    QVERIFY(QDir(file).removeRecursively());
+    QVERIFY(!password.isSet());
 }
 
 void AccountSetsTest::administrationRules_data()

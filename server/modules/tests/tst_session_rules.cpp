@@ -85,6 +85,8 @@ private slots:
     void passwordGuessesAreLoggedAndEndTheSession();
 
     void passwordsNeverReachClients();
+    void directoryIsNotWrittenByClients();
+    void loginWithoutPasswordColumnIsRefused();
     void refusedStatementsAreLogged_data();
     void refusedStatementsAreLogged();
     void longStatementsAreStopped();
@@ -286,6 +288,45 @@ void SessionRulesTest::passwordsNeverReachClients()
     const Row &current = result.refused[0].currentValues;
     QCOMPARE(current.value(result.columns.indexOf(QStringLiteral("uName"))).toString(), QStringLiteral("丙"));
     QVERIFY(current.value(result.columns.indexOf(QStringLiteral("uPassword"))).isNull());
+}
+
+// The list of account sets changes only through the administrator's account-set operations:
+// its provider reads, but a client's write through it is refused and nothing changes.
+void SessionRulesTest::directoryIsNotWrittenByClients()
+{
+    auto s = session(QStringLiteral("logged in"));
+    const auto listed = [&] { return fetch(*s, QStringLiteral("dspAccounts")).rows.size(); };
+    const qsizetype before = listed();
+    QVERIFY(before >= 2);
+    QVERIFY(errorOf([&] { execute(*s, QStringLiteral("delete from Act_LMSys"), {}, QStringLiteral("dspAccounts")); })
+                .contains(QStringLiteral("只读")));
+    const RowSet rows = fetch(*s, QStringLiteral("dspAccounts"));
+    QStringList columns;
+    for (const ColumnInfo &column : rows.columns)
+        columns << column.name;
+    RowChange removal;
+    removal.kind = ChangeKind::Delete;
+    removal.oldValues = rows.rows.first();
+    QVERIFY(errorOf([&] { s->data().apply(delta(QStringLiteral("dspAccounts"), columns, {removal})); })
+                .contains(QStringLiteral("只读")));
+    QCOMPARE(listed(), before);
+}
+
+// A set whose user table lacks the password column (a foreign file restored) refuses the
+// login with a message; the server goes on serving.
+void SessionRulesTest::loginWithoutPasswordColumnIsRefused()
+{
+    m_install->context->newSession()->accountSets().createAccountSet({QStringLiteral("r2"), QStringLiteral("缺列"), QString()});
+    {
+        const std::unique_ptr<SqlConnection> db = m_install->context->databases().openAccountSet(QStringLiteral("r2"));
+        db->executeScript(lm::testing::booksOnPostgres() ? QStringLiteral("alter table AppUser drop column uPassword cascade")
+                                                         : QStringLiteral("alter table AppUser drop column uPassword"));
+    }
+    auto s = m_install->context->newSession();
+    QVERIFY(connectAct(*s, QStringLiteral("r2")));
+    QVERIFY(errorOf([&] { s->data().login(QStringLiteral("SYS"), QString()); }).contains(QStringLiteral("uPassword")));
+    QCOMPARE(session(QStringLiteral("logged in"))->data().login(QStringLiteral("SYS"), QString()).outcome,
+             LoginResult::LoggedIn);
 }
 
 void SessionRulesTest::refusedStatementsAreLogged_data()
