@@ -63,6 +63,12 @@ void SetID(TData &data, ClientDataSet &dataSet)
 int applyUpdatesWithFreshIds(TData &data, ClientDataSet &dataSet, int maxErrors, const QString &table)
 {
     const QString tableName = table.isEmpty() ? dataSet.name() : table;
+    return applyUpdatesWithFreshKeys(dataSet, maxErrors, kId, [&] { return nextFreeId(data, dataSet, tableName); });
+}
+
+int applyUpdatesWithFreshKeys(ClientDataSet &dataSet, int maxErrors, const QString &keyField,
+                              const std::function<qint64()> &nextKey)
+{
     const auto reconcile = dataSet.events().onReconcileError;
     for (int attempt = 1;; ++attempt) {
         QList<Bookmark> clashes;
@@ -95,7 +101,7 @@ int applyUpdatesWithFreshIds(TData &data, ClientDataSet &dataSet, int maxErrors,
             for (const Bookmark &row : clashes) {
                 dataSet.gotoBookmark(row);
                 dataSet.edit();
-                dataSet.fieldByName(kId)->setAsInteger(spreadAbove(nextFreeId(data, dataSet, tableName), attempt));
+                dataSet.fieldByName(keyField)->setAsInteger(spreadAbove(nextKey(), attempt));
                 dataSet.post();
             }
         } catch (...) {

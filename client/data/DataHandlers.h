@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lm::client {
 
 class TData;
@@ -26,5 +28,9 @@ void SetID(TData &data, ClientDataSet &dataSet);
 // times at most, so two clients saving at once both succeed. Other refusals, and a clash
 // that persists, reach the dataset's OnReconcileError as usual. Returns the rows refused.
 int applyUpdatesWithFreshIds(TData &data, ClientDataSet &dataSet, int maxErrors, const QString &table = {});
+// The same for a key column the caller numbers itself: nextKey gives the next free key (asked
+// again after every lost race).
+int applyUpdatesWithFreshKeys(ClientDataSet &dataSet, int maxErrors, const QString &keyField,
+                              const std::function<qint64()> &nextKey);
 
 } // namespace lm::client

@@ -1,5 +1,6 @@
 #include "client/basedata/framework/ApplyChanges.h"
 
+#include "client/data/DataHandlers.h"
 #include "client/data/ui/ReconcileDialog.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -42,6 +43,17 @@ bool applyPending(ClientDataSet &dataSet, int maxErrors)
         return true;
     const bool hookReports = bool(dataSet.events().onReconcileError);
     if (dataSet.applyUpdates(maxErrors) == 0 && dataSet.lastApplyErrors().isEmpty())
+        return true;
+    return reportRefusedRows(dataSet, hookReports);
+}
+
+bool applyPendingWithFreshKeys(ClientDataSet &dataSet, int maxErrors, const QString &keyField,
+                               const std::function<qint64()> &nextKey)
+{
+    if (dataSet.changeCount() == 0)
+        return true;
+    const bool hookReports = bool(dataSet.events().onReconcileError);
+    if (applyUpdatesWithFreshKeys(dataSet, maxErrors, keyField, nextKey) == 0 && dataSet.lastApplyErrors().isEmpty())
         return true;
     return reportRefusedRows(dataSet, hookReports);
 }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace lm {
 class ClientDataSet;
 }
@@ -14,6 +16,11 @@ namespace lm::client {
 // limit). A refusal is shown with the server's message, unless the dataset's own reconcile
 // hook has reported it, and the result is false; the refused rows stay pending.
 bool applyPending(ClientDataSet &dataSet, int maxErrors);
+// As applyPending, for new rows whose key the window numbers (the next free code): a new row
+// refused because another client took its key meanwhile takes the next one from nextKey and is
+// sent again, so the user sees one save (applyUpdatesWithFreshKeys).
+bool applyPendingWithFreshKeys(ClientDataSet &dataSet, int maxErrors, const QString &keyField,
+                               const std::function<qint64()> &nextKey);
 
 // As applyPending, with statements that must be written together with the rows: the
 // statements run first (through pTmp of the dataset's module), then the changes, all in one

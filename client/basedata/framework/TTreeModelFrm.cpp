@@ -5,7 +5,9 @@
 #include "client/basedata/framework/TSearchModalFrm.h"
 #include "client/basedata/framework/TstDBTree.h"
 #include "client/data/AppContext.h"
+#include "client/data/SharedData.h"
 #include "client/data/TData.h"
+#include "client/data/sql/BaseData.h"
 #include "client/data/ui/DataUiFunctions.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -319,7 +322,13 @@ void TTreeModelFrm::onNewRecord(ClientDataSet &dataSet)
         dataSet.fieldByName(kParentCode)->setAsString(key);
         dataSet.fieldByName(kParentName)->setAsString(node->text(0));
     }
-    newRowDefaults(dataSet);
+    if (m_setup.nextKey)
+        dataSet.fieldByName(m_setup.keyField)->setAsInteger(nextKey());
+}
+
+qint64 TTreeModelFrm::nextKey() const
+{
+    return QueryScalar(Data(), (*m_setup.nextKey)()).toLongLong();
 }
 
 void TTreeModelFrm::checkRequired(ClientDataSet &dataSet)
@@ -337,11 +346,22 @@ void TTreeModelFrm::checkRequired(ClientDataSet &dataSet)
     }
 }
 
-// A row may not be put under itself or one of its own descendants.
+// A row may not be put under itself or one of its own descendants. The ancestors are walked
+// over every row on the server, not over the rows a filter leaves in view.
 void TTreeModelFrm::checkParentCycle(ClientDataSet &dataSet)
 {
     const QString self = keyOf(dataSet);
     QString code = dataSet.fieldByName(kParentCode)->asString();
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return;
+    QHash<QString, QString> parentOf;
+    {
+        PooledDataSet rows(Data());
+        rows->setCommandText(sql::treeParents(m_setup.table, m_setup.keyField));
+        rows->open();
+        for (rows->first(); !rows->eof(); rows->next())
+            parentOf.insert(rows->field(0)->asString(), rows->field(1)->asString());
+    }
     QSet<QString> visited;
     while (!code.isEmpty() && code != QLatin1String("0") && !visited.contains(code)) {
         if (code == self || (!m_rememberedKey.isEmpty() && code == m_rememberedKey)) {
@@ -351,8 +371,7 @@ void TTreeModelFrm::checkParentCycle(ClientDataSet &dataSet)
             throw Abort();
         }
         visited.insert(code);
-        const QVariant parent = dataSet.lookup(m_setup.keyField, code, kParentCode);
-        code = parent.isValid() ? parent.toString() : QString();
+        code = parentOf.value(code);
     }
 }
 
@@ -366,21 +385,39 @@ void TTreeModelFrm::beforePost(ClientDataSet &dataSet)
 
 void TTreeModelFrm::afterPost(ClientDataSet &dataSet)
 {
-    if (dataSet.changeCount() > 0 && !applyPending(dataSet, -1)) {
+    const QString posted = keyOf(dataSet);
+    if (dataSet.changeCount() > 0 && !sendChanges(dataSet)) {
         keepForCorrection(dataSet);
         throw Abort();
     }
-    m_tree->afterPost();
+    if (keyOf(dataSet) == posted) {
+        m_tree->afterPost();
+        return;
+    }
+    // Saved under a fresh key: the tree is built again, with the row current.
+    m_tree->rebuild();
+    if (QTreeWidgetItem *node = m_tree->findNode(keyOf(dataSet)))
+        m_tree->setCurrentItem(node);
+    m_lastNode = m_tree->currentItem();
+}
+
+bool TTreeModelFrm::sendChanges(ClientDataSet &dataSet)
+{
+    if (!m_setup.nextKey)
+        return applyPending(dataSet, -1);
+    return applyPendingWithFreshKeys(dataSet, -1, m_setup.keyField, [this] { return nextKey(); });
 }
 
 // The server refused the row: it goes back into editing with what the user typed, so that
-// it can be corrected and saved again (its refused change is taken back meanwhile).
+// it can be corrected and saved again (its refused change is taken back meanwhile). A key the
+// window numbers is not typed: a new row takes a fresh one.
 void TTreeModelFrm::keepForCorrection(ClientDataSet &dataSet)
 {
     const bool inserted = dataSet.updateStatus() == UpdateStatus::Inserted;
     QList<QPair<Field *, QVariant>> typed;
     for (Field *field : dataSet.fields())
-        if (field->kind() == FieldKind::Data && !field->isReadOnly())
+        if (field->kind() == FieldKind::Data && !field->isReadOnly()
+            && !(m_setup.nextKey && inserted && field->fieldName() == m_setup.keyField))
             typed.append({field, field->value()});
     const QString remembered = m_rememberedKey;
     dataSet.revertRecord();
@@ -401,7 +438,7 @@ void TTreeModelFrm::saveRows()
 {
     if (m_dataSet->isEditing())
         m_dataSet->post();
-    if (!applyPending(*m_dataSet, -1)) {
+    if (!sendChanges(*m_dataSet)) {
         m_dataSet->cancelUpdates();
         m_tree->rebuild();
     }
@@ -418,6 +455,9 @@ void TTreeModelFrm::cancelRow()
     updateButtons();
 }
 
+// Children and uses are checked on the server before the question, and once more by the
+// delete itself, which removes the row only while it has neither: a child or a use another
+// client saved meanwhile keeps the row, and the window says which.
 void TTreeModelFrm::deleteRow()
 {
     QTreeWidgetItem *node = m_tree->currentItem();
@@ -425,10 +465,10 @@ void TTreeModelFrm::deleteRow()
     if (!node || key.isEmpty())
         return;
     if (node->childCount() > 0) {
-        widgets::messageBox(QStringLiteral("存在子节点，不能删除！"), QStringLiteral("删除出错"), MessageIcon::Error);
+        refuseForChildren();
         return;
     }
-    if (!m_dataSet->locate(m_setup.keyField, key))
+    if (refusedForChildren(key) || !m_dataSet->locate(m_setup.keyField, key))
         return;
     if (!m_setup.referenceCode.isEmpty() && CheckDataReferenced(Data(), m_setup.referenceCode, key))
         return;
@@ -436,16 +476,37 @@ void TTreeModelFrm::deleteRow()
                             MessageButton::Yes | MessageButton::No)
         != MessageButton::Yes)
         return;
-    const Bookmark row = m_dataSet->bookmark();
+    qint64 deleted = 0;
+    {
+        PooledDataSet command(Data());
+        command->setCommandText((*m_setup.deleteUnused)(key.toLongLong()));
+        deleted = command->execute();
+    }
+    if (deleted == 0
+        && (refusedForChildren(key)
+            || (!m_setup.referenceCode.isEmpty() && CheckDataReferenced(Data(), m_setup.referenceCode, key))))
+        return;
+    // Gone from the server (or gone before, deleted by another client): the row leaves the
+    // window without anything more to send.
     m_rememberedKey = key;
     m_tree->beforeDelete();
     m_dataSet->deleteRecord();
-    if (!applyPending(*m_dataSet, -1)) {
-        m_dataSet->revertRecord(row);
-        return;
-    }
+    m_dataSet->mergeChangeLog();
     m_tree->afterDelete();
     m_lastNode = m_tree->currentItem();
+}
+
+void TTreeModelFrm::refuseForChildren() const
+{
+    widgets::messageBox(QStringLiteral("存在子节点，不能删除！"), QStringLiteral("删除出错"), MessageIcon::Error);
+}
+
+bool TTreeModelFrm::refusedForChildren(const QString &key) const
+{
+    if (QueryScalar(Data(), sql::treeChildCount(m_setup.table, m_setup.keyField, key.toLongLong())).toLongLong() == 0)
+        return false;
+    refuseForChildren();
+    return true;
 }
 
 void TTreeModelFrm::setParentRow(const QString &key, const QString &text)

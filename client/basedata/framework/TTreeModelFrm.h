@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/sql/Statement.h"
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
@@ -28,7 +29,9 @@ class TstDBTree;
 // page "列表" and a page "详细资料" on the right where the row is edited in place. The window
 // owns its dataset; each post is sent to the server at once and the tree follows it. A
 // subclass names the provider, the key, text and parent fields, its detail controls, and its
-// checks before post.
+// checks before post. The checks that span rows (a parent that would make a cycle, children
+// and uses of a row to delete) look at the rows on the server, which other clients change
+// while the window is open.
 class TTreeModelFrm : public widgets::Form
 {
     Q_OBJECT
@@ -72,6 +75,12 @@ protected:
         QStringList requiredFields;
         // The code of the delete-reference check; empty: none.
         QString referenceCode;
+        // Deletes the row with this key only while it has no children and nothing uses it,
+        // in one statement on the server.
+        const sql::Statement<qint64> *deleteUnused = nullptr;
+        // For keys the window numbers (no typed code): the next free key. A new row takes it,
+        // and takes the next one again when another client saved a row under it meanwhile.
+        const sql::Statement<> *nextKey = nullptr;
         // The code is typed by the user (else the subclass assigns it).
         bool typedKey = true;
         // New rows take the selected node as their parent.
@@ -92,8 +101,6 @@ protected:
 
     // Whether a new row may start now (the code lists need a list selected).
     virtual bool newRowAllowed() { return true; }
-    // Defaults of a new row after the base ones.
-    virtual void newRowDefaults(ClientDataSet &) {}
     // Refuses the post (message, focus, lm::Abort) when the code or name is taken.
     virtual void checkDuplicate(ClientDataSet &dataSet) = 0;
 
@@ -111,6 +118,12 @@ private:
     void afterPost(ClientDataSet &dataSet);
     void checkRequired(ClientDataSet &dataSet);
     void checkParentCycle(ClientDataSet &dataSet);
+    bool sendChanges(ClientDataSet &dataSet);
+    qint64 nextKey() const;
+    // Says "存在子节点，不能删除！" (refuseForChildren) and is true when the row of this key has
+    // children on the server.
+    bool refusedForChildren(const QString &key) const;
+    void refuseForChildren() const;
     void reportStoredCycles();
     void keepForCorrection(ClientDataSet &dataSet);
     void pickParent();

@@ -1,8 +1,8 @@
 #include "client/basedata/framework/TfrmComHelp.h"
 
-#include "client/basedata/framework/ApplyChanges.h"
 #include "client/basedata/framework/TfrmComEdit.h"
 #include "client/data/TData.h"
+#include "client/data/sql/Accounts.h"
 #include "client/data/sql/BaseData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -45,6 +45,8 @@ TfrmComHelp::TfrmComHelp(QWidget *parent)
     btnNew = button("btnNew", QStringLiteral("增加(&A)"));
     btnModify = button("btnModify", QStringLiteral("修改(&E)"));
     btnDel = button("btnDel", QStringLiteral("删除(&D)"));
+    btnDel->setEnabled(false);
+    btnDel->hide();
 
     m_grid = new widgets::DbGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -227,19 +229,19 @@ void TfrmComHelp::LoadEditForm(const QString &mode)
         boxes.first()->setFocus();
 }
 
+void TfrmComHelp::setGuardedDelete(const QString &referenceCode, const sql::Statement<qint64> &statement)
+{
+    m_guardedDelete = {referenceCode, &statement};
+    btnDel->setEnabled(true);
+    btnDel->show();
+}
+
 void TfrmComHelp::btnDelClick()
 {
-    if (!PickerDataSet || PickerDataSet->isEmpty())
+    if (!m_guardedDelete || !PickerDataSet || !PickerDataSet->isActive() || PickerDataSet->isEmpty())
         return;
-    if (widgets::messageBox(QStringLiteral("确定要删除此项资料吗?"), QStringLiteral("资料删除"),
-                            widgets::MessageIcon::Question, widgets::MessageButton::Yes | widgets::MessageButton::No,
-                            widgets::MessageButton::No)
-        != widgets::MessageButton::Yes)
-        return;
-    const Bookmark row = PickerDataSet->bookmark();
-    PickerDataSet->deleteRecord();
-    if (!applyPending(*PickerDataSet, 0))
-        PickerDataSet->revertRecord(row);
+    if (m_guardedDelete.run(PickerDataSet->fieldByName(QStringLiteral("ID"))->asInteger()))
+        PickerDataSet->refresh();
     dsAfterOpen();
 }
 
@@ -323,9 +325,11 @@ TfrmSrzclbHelp::TfrmSrzclbHelp(QWidget *parent)
     btnFind->hide();
     for (QLabel *label : findChildren<QLabel *>())
         label->hide();
-    // The category edit window belongs to the category catalogue; this picker only chooses.
+    // The category edit window belongs to the category catalogue; a category is deleted here
+    // as the catalogue deletes it, only while no voucher line uses it.
     btnNew->hide();
     btnModify->hide();
+    setGuardedDelete(QStringLiteral("SRZCLB"), sql::deleteUnusedIncomeExpenseCategory);
 }
 
 void TfrmSrzclbHelp::SetParam()

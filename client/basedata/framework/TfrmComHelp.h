@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/basedata/framework/DataSetView.h"
+#include "client/basedata/framework/GuardedDelete.h"
 #include "platform/widgets/Form.h"
 
 #include <QPointer>
@@ -29,6 +30,8 @@ class TfrmComEdit;
 // tied to a field by its tool tip: "BH" filters BH by prefix, "%MC" filters MC by substring;
 // the typed text reaches the kind's query quoted. A kind sets the grid's data source, builds
 // its query in OpenData from FilterText, and may give an edit window in LoadEditForm.
+// "删除(&D)" is offered only by a kind that gives its catalogue's guarded delete
+// (setGuardedDelete): the same check and conditional delete as the catalogue window.
 // The picker gives the grid's dataset back as it found it: closed, with its query, order and
 // filter of before.
 class TfrmComHelp : public widgets::Form
@@ -73,6 +76,9 @@ public:
 
 protected:
     void setPickerSource(DataSource *source);
+    // Offers "删除(&D)": the listed row is deleted as GuardedDelete{referenceCode, statement}
+    // deletes it, by its ID, and the list is read again.
+    void setGuardedDelete(const QString &referenceCode, const sql::Statement<qint64> &statement);
     QList<QLineEdit *> filterBoxes() const;
     // Writes the current row into the target's row (which must be editing or inserting), as
     // "选中退出" does; true when a target field changed.
@@ -100,6 +106,7 @@ private:
     ClientDataSet *m_lent = nullptr;
     QString m_lentQuery;
     DataSetView m_lentView;
+    GuardedDelete m_guardedDelete;
     bool m_wasOpen = false;
     bool m_shown = false;
 };

@@ -7,7 +7,6 @@
 #include "client/data/AppContext.h"
 #include "client/data/SharedData.h"
 #include "client/data/TData.h"
-#include "client/data/ui/DataUiFunctions.h"
 #include "client/data/sql/BaseData.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -360,52 +359,37 @@ void TfrmComJbzl::deleteCurrent()
         widgets::messageBox(QStringLiteral("请选择左边网格内一条记录！"), QStringLiteral("资料删除"), MessageIcon::Error);
         return;
     }
-    const qint64 id = m_guardedDelete ? ListDataSet->fieldByName(QStringLiteral("ID"))->asInteger() : 0;
-    if (m_guardedDelete && CheckDataReferenced(Data(), m_referenceCode, QString::number(id)))
+    // The list is read again after a guarded delete, so that a row someone else deleted
+    // meanwhile goes too.
+    if (m_guardedDelete) {
+        if (m_guardedDelete.run(ListDataSet->fieldByName(QStringLiteral("ID"))->asInteger()))
+            ListDataSet->refresh();
+        SetButton();
         return;
+    }
     if (widgets::messageBox(QStringLiteral("确定要删除此项资料吗?"), QStringLiteral("资料删除"), MessageIcon::Question,
                             MessageButton::Yes | MessageButton::No, MessageButton::No)
         != MessageButton::Yes)
         return;
-    if (m_guardedDelete) {
-        deleteUnlessUsed(id);
-    } else {
-        const QStringList dependents = StatementsDeletedWith();
-        const Bookmark row = ListDataSet->bookmark();
-        ListDataSet->deleteRecord();
-        // A refused delete is shown and the row comes back where it was.
-        bool deleted = false;
-        try {
-            deleted = applyPendingWith(*ListDataSet, dependents, 0);
-        } catch (const DataError &) {
-            ListDataSet->revertRecord(row);
-            throw;
-        }
-        if (!deleted)
-            ListDataSet->revertRecord(row);
+    const QStringList dependents = StatementsDeletedWith();
+    const Bookmark row = ListDataSet->bookmark();
+    ListDataSet->deleteRecord();
+    // A refused delete is shown and the row comes back where it was.
+    bool deleted = false;
+    try {
+        deleted = applyPendingWith(*ListDataSet, dependents, 0);
+    } catch (const DataError &) {
+        ListDataSet->revertRecord(row);
+        throw;
     }
+    if (!deleted)
+        ListDataSet->revertRecord(row);
     SetButton();
 }
 
 void TfrmComJbzl::setGuardedDelete(const QString &referenceCode, const sql::Statement<qint64> &statement)
 {
-    m_referenceCode = referenceCode;
-    m_guardedDelete = &statement;
-}
-
-// The list is read again afterwards, so that a row someone else deleted meanwhile goes too.
-void TfrmComJbzl::deleteUnlessUsed(qint64 id)
-{
-    qint64 deleted = 0;
-    {
-        PooledDataSet command(Data());
-        command->setCommandText((*m_guardedDelete)(id));
-        deleted = command->execute();
-    }
-    // Used by a document saved since the check: the row stays, and the check says why.
-    if (deleted == 0 && CheckDataReferenced(Data(), m_referenceCode, QString::number(id)))
-        return;
-    ListDataSet->refresh();
+    m_guardedDelete = {referenceCode, &statement};
 }
 
 void TfrmComJbzl::setGridColumns(const QList<GridColumn> &columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/basedata/framework/DataSetView.h"
+#include "client/basedata/framework/GuardedDelete.h"
 #include "client/data/sql/Statement.h"
 #include "platform/dataset/DataSetEvents.h"
 #include "platform/widgets/Form.h"
@@ -135,10 +136,8 @@ protected:
         int width = 0;
     };
     void setGridColumns(const QList<GridColumn> &columns);
-    // For a catalogue whose rows other tables use: the delete first runs the reference check
-    // `referenceCode` (CheckDataReferenced), and once confirmed `statement` with the row's ID,
-    // which deletes the row only while nothing uses it (check and delete in one statement on
-    // the server). A row used meanwhile stays and the check says why.
+    // For a catalogue whose rows other tables use: the delete is a GuardedDelete with the
+    // reference check `referenceCode` and `statement`, run with the row's ID.
     void setGuardedDelete(const QString &referenceCode, const sql::Statement<qint64> &statement);
     bool formKeyPress(QKeyEvent *event) override;
     void formShow() override;
@@ -152,7 +151,6 @@ private:
     void statusTabChanged(int index);
     void treeClicked();
     void deleteCurrent();
-    void deleteUnlessUsed(qint64 id);
     void applyGridColumns();
 
     widgets::DbGrid *m_grid;
@@ -170,8 +168,7 @@ private:
     ClientDataSet *m_treeDataSet = nullptr;
     DataSetEvents m_savedHooks;
     QList<GridColumn> m_gridColumns;
-    QString m_referenceCode;
-    const sql::Statement<qint64> *m_guardedDelete = nullptr;
+    GuardedDelete m_guardedDelete;
     DataSetView m_savedView;
     bool m_created = false;
     bool m_hooked = false;

@@ -56,6 +56,7 @@ TDepartFrm::TDepartFrm(QWidget *parent)
            .textField = QStringLiteral("MC"),
            .requiredFields = {QStringLiteral("ID"), QStringLiteral("MC")},
            .referenceCode = QStringLiteral("DEPT"),
+           .deleteUnused = &sql::deleteUnusedDepartment,
            .typedKey = true,
            .parentFromNode = false,
            .labels = {{QStringLiteral("ID"), QStringLiteral("部门代码")}, {QStringLiteral("MC"), QStringLiteral("部门名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级部门")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}},
@@ -87,6 +88,7 @@ TItemTypeFrm::TItemTypeFrm(QWidget *parent)
            .textField = QStringLiteral("TypeName"),
            .requiredFields = {QStringLiteral("ItemType"), QStringLiteral("TypeName")},
            .referenceCode = QStringLiteral("ItemType"),
+           .deleteUnused = &sql::deleteUnusedItemType,
            .typedKey = true,
            .parentFromNode = true,
            .labels = {{QStringLiteral("ItemType"), QStringLiteral("类型代码")}, {QStringLiteral("TypeName"), QStringLiteral("类型名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级类型")}, {QStringLiteral("ZT"), QStringLiteral("非使用中")}},
@@ -116,6 +118,8 @@ TPub_ProjectFrm::TPub_ProjectFrm(QWidget *parent)
            .textField = QStringLiteral("TypeName"),
            .requiredFields = {QStringLiteral("TypeName")},
            .referenceCode = {},
+           .deleteUnused = &sql::deleteChildlessProjectEntry,
+           .nextKey = &sql::nextProjectCode,
            .typedKey = false,
            .parentFromNode = true,
            .labels = {{QStringLiteral("ItemType"), QStringLiteral("代码")}, {QStringLiteral("TypeName"), QStringLiteral("名称")}, {QStringLiteral("ParentName"), QStringLiteral("上级")}},
@@ -150,11 +154,6 @@ bool TPub_ProjectFrm::newRowAllowed()
         return true;
     widgets::showMessage(QStringLiteral("请先在左边选择基本信息类别！"));
     return false;
-}
-
-void TPub_ProjectFrm::newRowDefaults(ClientDataSet &dataSet)
-{
-    dataSet.fieldByName(QStringLiteral("ItemType"))->setAsInteger(QueryScalar(Data(), sql::nextProjectCode()).toLongLong());
 }
 
 void TPub_ProjectFrm::checkDuplicate(ClientDataSet &dataSet)

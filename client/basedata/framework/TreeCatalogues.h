@@ -39,7 +39,6 @@ public:
 
 protected:
     bool newRowAllowed() override;
-    void newRowDefaults(ClientDataSet &dataSet) override;
     void checkDuplicate(ClientDataSet &dataSet) override;
     void formShow() override;
 };

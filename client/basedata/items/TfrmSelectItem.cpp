@@ -115,9 +115,6 @@ TfrmSelectItem::TfrmSelectItem(QWidget *parent)
     gridColumn()->addWidget(new QLabel(QStringLiteral("库存列表："), this));
     gridColumn()->addWidget(m_stockGrid);
 
-    // Items are not deleted here.
-    btnDel->setEnabled(false);
-
     m_popup = new QMenu(this);
     QAction *addAction = m_popup->addAction(QStringLiteral("添加到单据"));
     addAction->setObjectName(QStringLiteral("mnuAddToBill"));

@@ -59,6 +59,61 @@ const Statement<> nextProjectCode{
     {.name = "选项基本资料：下一代码"},
     [] { return QStringLiteral("select coalesce(max(ItemType), 0) + 1 from Pub_Project"); }};
 
+namespace {
+
+// " and not exists" a row of the table, other than the row itself, whose parent is the row.
+QString childless(const char *table, const char *key, qint64 code)
+{
+    return QStringLiteral(" and not exists (select 1 from %1 C where C.ParentCode = %3 and C.%2 <> %3)")
+        .arg(QLatin1String(table), QLatin1String(key))
+        .arg(code);
+}
+
+} // namespace
+
+const Statement<QString, QString> treeParents{
+    {.name = "树形资料：上级"},
+    [](const QString &table, const QString &key) {
+        return QStringLiteral("select ") + key + QStringLiteral(", ParentCode from ") + table;
+    },
+    {{QStringLiteral("BM"), QStringLiteral("ID")},
+     {QStringLiteral("Pub_ItemType"), QStringLiteral("ItemType")},
+     {QStringLiteral("Pub_Project"), QStringLiteral("ItemType")}}};
+
+const Statement<QString, QString, qint64> treeChildCount{
+    {.name = "树形资料：下级数"},
+    [](const QString &table, const QString &key, qint64 code) {
+        return QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ParentCode = ")
+               + QString::number(code) + QStringLiteral(" and ") + key + QStringLiteral(" <> ") + QString::number(code);
+    },
+    {{QStringLiteral("BM"), QStringLiteral("ID"), 1},
+     {QStringLiteral("Pub_ItemType"), QStringLiteral("ItemType"), 1},
+     {QStringLiteral("Pub_Project"), QStringLiteral("ItemType"), 1}}};
+
+const Statement<qint64> deleteUnusedDepartment{
+    {.name = "删除无下级未使用的部门", .use = Use::Execute},
+    [](qint64 id) {
+        return QStringLiteral("delete from BM where ID = ") + QString::number(id) + childless("BM", "ID", id)
+               + unusedCondition(kDepartmentUses, id);
+    },
+    {9999}};
+
+const Statement<qint64> deleteUnusedItemType{
+    {.name = "删除无下级未使用的货品类别", .use = Use::Execute},
+    [](qint64 code) {
+        return QStringLiteral("delete from Pub_ItemType where ItemType = ") + QString::number(code)
+               + childless("Pub_ItemType", "ItemType", code) + unusedCondition(kItemTypeUses, code);
+    },
+    {9999}};
+
+const Statement<qint64> deleteChildlessProjectEntry{
+    {.name = "删除无下级的选项", .use = Use::Execute},
+    [](qint64 code) {
+        return QStringLiteral("delete from Pub_Project where ItemType = ") + QString::number(code)
+               + childless("Pub_Project", "ItemType", code);
+    },
+    {9999}};
+
 const Statement<QString> incomeExpenseCategoryChoices{
     {.name = "选择收支类别", .provider = "pSrzclb"},
     [](const QString &condition) {

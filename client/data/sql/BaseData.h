@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/data/sql/Statement.h"
+#include "client/data/sql/Uses.h"
 
 // The statements of the catalogue windows: duplicate checks before a new row is saved and the
 // next code of the code lists. Typed text reaches them quoted; table and column names are the
@@ -18,6 +19,29 @@ extern const Statement<qint64> itemTypesWithCode;
 extern const Statement<QString> projectEntriesNamed;
 // The next code of the code lists: the largest ItemType + 1, 1 when there is none.
 extern const Statement<> nextProjectCode;
+
+// The catalogues stored as trees (each row names its parent in ParentCode).
+// Where a department is used: warehouses, user groups and staff. Where an item category is
+// used: items.
+inline constexpr std::array kDepartmentUses{
+    std::pair{"CK", "F1"},
+    std::pair{"AppUserGroup", "bmid"},
+    std::pair{"YG", "bmid"},
+};
+inline constexpr std::array kItemTypeUses{
+    std::pair{"HP", "hplbid"},
+};
+// Every row's key and parent (key, ParentCode). Arguments: table, key column.
+extern const Statement<QString, QString> treeParents;
+// How many rows have this row as their parent (a row naming itself does not count).
+// Arguments: table, key column, the row's key.
+extern const Statement<QString, QString, qint64> treeChildCount;
+// Delete the row with this key only while no row names it as parent and nothing uses it,
+// check and delete in one statement: no row affected means it stays (a child or a use came
+// meanwhile, or it is gone already).
+extern const Statement<qint64> deleteUnusedDepartment;
+extern const Statement<qint64> deleteUnusedItemType;
+extern const Statement<qint64> deleteChildlessProjectEntry;
 // The income and expense categories of the category picker, with the picker's condition
 // (" and ..." pieces whose typed values are quoted, or nothing).
 extern const Statement<QString> incomeExpenseCategoryChoices;

@@ -2,6 +2,7 @@
 
 #include "client/data/SqlText.h"
 #include "client/data/sql/Accounts.h"
+#include "client/data/sql/BaseData.h"
 #include "client/data/sql/Partners.h"
 
 namespace lm::client::sql {
@@ -55,16 +56,12 @@ const Statement<qint64> supplierReferences{
 
 const Statement<qint64> itemTypeReferences{
     {.name = "引用检查：物品类型"},
-    [](qint64 id) { return counts({" select count(*) from hp where hplbid = "}, QString::number(id)); },
+    [](qint64 id) { return countsOfUses(kItemTypeUses, id); },
     {1}};
 
 const Statement<qint64> departmentReferences{
     {.name = "引用检查：部门"},
-    [](qint64 id) {
-        return counts({" select count(*) from CK where F1 = ", " select count(*) from AppUserGroup where bmid = ",
-                       " select count(*) from YG where bmid = "},
-                      QString::number(id));
-    },
+    [](qint64 id) { return countsOfUses(kDepartmentUses, id); },
     {1}};
 
 const Statement<QString> userGroupReferences{

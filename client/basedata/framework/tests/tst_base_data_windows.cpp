@@ -137,9 +137,13 @@ private slots:
     void departmentRefusals();
     void departmentReferencedIsKept();
     void departmentParentCycles();
+    void parentCycleHiddenByFilter();
+    void treeDeleteSeesOtherClients_data();
+    void treeDeleteSeesOtherClients();
     void refusedSaveKeepsTheRow();
     void itemCategoryUnderSelectedNode();
     void codeListRules();
+    void codeListRetakesATakenCode();
     void captionDecidesTheList_data();
     void captionDecidesTheList();
     void closedListLeavesNoHooks();
@@ -149,6 +153,8 @@ private slots:
     void exportAndPrint();
     void exportTypes_data();
     void exportTypes();
+    void existingFileIsReplacedOnlyWhenAgreed_data();
+    void existingFileIsReplacedOnlyWhenAgreed();
     void editWindowChecks_data();
     void editWindowChecks();
     void findMovesToTheRow();
@@ -162,6 +168,8 @@ private slots:
     void pickerFilterBoxes_data();
     void pickerFilterBoxes();
     void categoryPickerWritesTheCode();
+    void pickerDeleteKeepsUsedRows_data();
+    void pickerDeleteKeepsUsedRows();
 
 private:
     TDepartFrm *openDepartments();
@@ -333,6 +341,91 @@ void BaseDataWindowsTest::departmentParentCycles()
     m_fixture->exec(QStringLiteral("delete from BM where ID in (70, 71, 72)"));
 }
 
+// The ancestors are walked over every row: a filter that hides one of them does not let a
+// row be put under its own descendant.
+void BaseDataWindowsTest::parentCycleHiddenByFilter()
+{
+    for (const char *row : {"90, '华东', 0", "91, '上海', 90", "92, '浦东', 91"})
+        m_fixture->exec(QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (%1, 0)").arg(QString::fromUtf8(row)));
+    TDepartFrm *window = openDepartments();
+    ClientDataSet &ds = *window->dataSet();
+    ds.events().onFilterRecord = [](ClientDataSet &rows, bool &accept) {
+        accept = rows.fieldByName(QStringLiteral("MC"))->asString().contains(QStringLiteral("东"));
+    };
+    ds.setFiltered(true);
+    QVERIFY(!ds.locate(QStringLiteral("ID"), 91));
+    QVERIFY(ds.locate(QStringLiteral("ID"), 90));
+    window->setParentRow(QStringLiteral("92"), QStringLiteral("浦东"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("上级不能是本身或其下级，请重新选择上级！")});
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from BM where ID = 90")).toInt(), 0);
+    window->aCancel->trigger();
+    ds.setFiltered(false);
+    window->close();
+    m_fixture->exec(QStringLiteral("delete from BM where ID in (90, 91, 92)"));
+}
+
+// Another client adds a child or saves a row that uses the node, after this window read the
+// tree or while the user reads the question: the node stays, and the window says why.
+void BaseDataWindowsTest::treeDeleteSeesOtherClients_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("atConfirm");
+    QTest::addColumn<QStringList>("messages");
+    const QString ask = QStringLiteral("确定要删除吗?");
+    const QString children = QStringLiteral("存在子节点，不能删除！");
+    const QString deptChild = QStringLiteral("insert into BM (ID, MC, ParentCode, ZT) values (81, '子部门', 80, 0)");
+    QTest::newRow("department: child before") << "BM" << deptChild << false << QStringList{children};
+    QTest::newRow("department: child at confirm") << "BM" << deptChild << true << QStringList{ask, children};
+    QTest::newRow("department: staff at confirm")
+        << "BM" << "insert into YG (ID, BH, XM, BMID) values (80, 'T80', '新员工', 80)" << true
+        << QStringList{ask, QStringLiteral("部门可能被【仓库，员工，用户组】引用,不能删除！")};
+    QTest::newRow("department: user group at confirm")
+        << "BM" << "insert into AppUserGroup (gName, bmid) values ('测试组', 80)" << true
+        << QStringList{ask, QStringLiteral("部门可能被【仓库，员工，用户组】引用,不能删除！")};
+    const QString typeChild = QStringLiteral("insert into Pub_ItemType (ItemType, TypeName, ParentCode, ZT) values (81, '子类', 80, 0)");
+    QTest::newRow("item category: child before") << "Pub_ItemType" << typeChild << false << QStringList{children};
+    QTest::newRow("item category: child at confirm") << "Pub_ItemType" << typeChild << true << QStringList{ask, children};
+    QTest::newRow("item category: item at confirm")
+        << "Pub_ItemType" << "insert into HP (ID, BH, HPLBID, PM) values (80, 'T80', 80, '螺丝')" << true
+        << QStringList{ask, QStringLiteral("该数据已被引用,不能删除！")};
+}
+
+void BaseDataWindowsTest::treeDeleteSeesOtherClients()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, atConfirm);
+    QFETCH(QStringList, messages);
+    const bool departments = table == QLatin1String("BM");
+    const QString key = departments ? QStringLiteral("ID") : QStringLiteral("ItemType");
+    const QString name = departments ? QStringLiteral("MC") : QStringLiteral("TypeName");
+    const auto cleanUp = [&] {
+        m_fixture->exec(QStringLiteral("delete from %1 where %2 in (80, 81)").arg(table, key));
+        for (const char *other : {"delete from YG where ID = 80", "delete from AppUserGroup where gName = '测试组'",
+                                  "delete from HP where ID = 80"})
+            m_fixture->exec(QString::fromUtf8(other));
+    };
+    cleanUp();
+    m_fixture->exec(QStringLiteral("insert into %1 (%2, %3, ParentCode, ZT) values (80, '华北', 0, 0)").arg(table, key, name));
+    TTreeModelFrm *window = departments ? static_cast<TTreeModelFrm *>(new TDepartFrm) : new TItemTypeFrm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    if (atConfirm)
+        m_fixture->messages.before(QStringLiteral("确定要删除吗?"), [&] { m_fixture->exec(meanwhile); });
+    else
+        m_fixture->exec(meanwhile);
+    m_fixture->messages.answer(MessageButton::Yes);
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("80")));
+    window->aDel->trigger();
+    QCOMPARE(texts(), messages);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from %1 where %2 = 80").arg(table, key)).toInt(), 1);
+    QVERIFY(window->tree()->findNode(QStringLiteral("80")));
+    window->close();
+    cleanUp();
+}
+
 // The server refuses a change of a row someone else deleted meanwhile: its message is shown
 // and the row stays as the user typed it, ready to be saved again.
 void BaseDataWindowsTest::refusedSaveKeepsTheRow()
@@ -412,6 +505,33 @@ void BaseDataWindowsTest::codeListRules()
     window->aSave->trigger();
     QCOMPARE(texts(), QStringList{QStringLiteral("已有同名，请重新设置名称")});
     window->aCancel->trigger();
+    window->close();
+}
+
+// Two users add to the same list at once: both were given the same next code, and the one who
+// saves second gets the next free code instead, in one save.
+void BaseDataWindowsTest::codeListRetakesATakenCode()
+{
+    m_fixture->exec(QStringLiteral("delete from Pub_Project"));
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (1, '计量单位', 0, 0)"));
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (2, '单位', 1, 0)"));
+    auto *window = new TPub_ProjectFrm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->tree()->setCurrentItem(window->tree()->findNode(QStringLiteral("2")));
+    window->aNew->trigger();
+    QCOMPARE(window->dataSet()->fieldByName(QStringLiteral("ItemType"))->asInteger(), 3);
+    m_fixture->exec(QStringLiteral("insert into Pub_Project (ItemType, TypeName, ParentCode, ZT) values (3, '件', 2, 0)"));
+    typeInto(window->findChild<widgets::DbEdit *>(QStringLiteral("edtName")), QStringLiteral("箱"));
+    window->aSave->trigger();
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(!window->dataSet()->isEditing());
+    QCOMPARE(window->dataSet()->changeCount(), 0);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select TypeName from Pub_Project where ItemType = 3")).toString(), QStringLiteral("件"));
+    const int code = m_fixture->scalar(QStringLiteral("select ItemType from Pub_Project where TypeName = '箱'")).toInt();
+    QVERIFY(code > 3);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select ParentCode from Pub_Project where TypeName = '箱'")).toInt(), 2);
+    QVERIFY(window->tree()->findNode(QString::number(code)));
     window->close();
 }
 
@@ -606,6 +726,61 @@ void BaseDataWindowsTest::exportTypes()
     QVERIFY(content.contains(row));
     QCOMPARE(m_fixture->dialogs.requests().constLast().filter.count(QLatin1Char('|')), 11);
     QCOMPARE(texts(), QStringList());
+    window.close();
+}
+
+// The file the export writes (its extension added) is the one asked about: "否" leaves it as
+// it was, "是" replaces it. A file under the name as typed, when the export adds an
+// extension, is neither asked about nor touched.
+void BaseDataWindowsTest::existingFileIsReplacedOnlyWhenAgreed_data()
+{
+    QTest::addColumn<bool>("sql");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("sql text") << true << 1 << "帐户.txt" << "帐户.txt.txt";
+    QTest::newRow("excel, extension added") << false << 1 << "帐户" << "帐户.xlsx";
+    QTest::newRow("csv as typed") << false << 2 << "帐户.csv" << "帐户.csv";
+    QTest::newRow("html added to another") << false << 3 << "帐户.html" << "帐户.html.htm";
+}
+
+void BaseDataWindowsTest::existingFileIsReplacedOnlyWhenAgreed()
+{
+    QFETCH(bool, sql);
+    QFETCH(int, type);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    auto contentOf = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString &name : {chosen, written}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    AccountList window(QStringLiteral("帐户资料"));
+    window.show();
+    QAction *action = sql ? window.aExportSql : window.aExportExcel;
+    const QString question = QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(written);
+
+    m_fixture->dialogs.answer(dir.filePath(chosen), type);
+    m_fixture->messages.answer(MessageButton::No);
+    action->trigger();
+    QCOMPARE(texts(), QStringList{question});
+    QVERIFY(m_fixture->messages.last().buttons == (MessageButton::Yes | MessageButton::No));
+    QCOMPARE(contentOf(written), QByteArray("old"));
+
+    m_fixture->messages.clear();
+    m_fixture->dialogs.answer(dir.filePath(chosen), type);
+    m_fixture->messages.answer(MessageButton::Yes);
+    action->trigger();
+    QCOMPARE(texts(), QStringList{question});
+    QVERIFY(contentOf(written) != "old" && !contentOf(written).isEmpty());
+    if (chosen != written)
+        QCOMPARE(contentOf(chosen), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), chosen == written ? 1 : 2);
     window.close();
 }
 
@@ -896,6 +1071,59 @@ void BaseDataWindowsTest::categoryPickerWritesTheCode()
     QCOMPARE(line.fieldByName(QStringLiteral("aBH"))->asString(), QStringLiteral("201"));
     QVERIFY(line.isEditing());
     QVERIFY(!picker.PickerDataSet->isActive());
+}
+
+// The picker's "删除(&D)" deletes a category only while no voucher line uses it, also one saved
+// while the user reads the question; a picker with no such delete does not offer one.
+void BaseDataWindowsTest::pickerDeleteKeepsUsedRows_data()
+{
+    QTest::addColumn<QString>("usedBy");
+    QTest::addColumn<bool>("atConfirm");
+    QTest::addColumn<QStringList>("messages");
+    const QString ask = QStringLiteral("确定要删除此项资料吗?");
+    const QString used = QStringLiteral("该数据已被引用,不能删除！");
+    QTest::newRow("unused") << "" << false << QStringList{ask};
+    QTest::newRow("expense line") << "FYKZ" << false << QStringList{used};
+    QTest::newRow("income line at confirm") << "QTSR" << true << QStringList{ask, used};
+}
+
+void BaseDataWindowsTest::pickerDeleteKeepsUsedRows()
+{
+    QFETCH(QString, usedBy);
+    QFETCH(bool, atConfirm);
+    QFETCH(QStringList, messages);
+    {
+        CategoryPicker plain;
+        plain.show();
+        QVERIFY(plain.btnDel->isHidden());
+        plain.reject();
+    }
+    const auto cleanUp = [this] {
+        for (const char *row : {"delete from FYKZ where SRZCLBID = 10", "delete from QTSR where SRZCLBID = 10",
+                                "delete from SRZCLB where ID = 10"})
+            m_fixture->exec(QString::fromUtf8(row));
+    };
+    cleanUp();
+    m_fixture->exec(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (10, '901', '杂项', 0)"));
+    const QString use = QStringLiteral("insert into %1 (ZBID, HH, SRZCLBID, JE) values (1, 1, 10, 5)").arg(usedBy);
+    if (!usedBy.isEmpty() && !atConfirm)
+        m_fixture->exec(use);
+    if (atConfirm)
+        m_fixture->messages.before(QStringLiteral("确定要删除此项资料吗?"), [&] { m_fixture->exec(use); });
+    m_fixture->messages.answer(MessageButton::Yes);
+
+    TfrmSrzclbHelp picker;
+    picker.setWindowTitle(QStringLiteral("选择收支类别 - 支出类"));
+    picker.show();
+    QVERIFY(picker.btnDel->isVisible());
+    QVERIFY(picker.PickerDataSet->locate(QStringLiteral("BH"), QStringLiteral("901")));
+    picker.btnDel->click();
+    QCOMPARE(texts(), messages);
+    const bool kept = !usedBy.isEmpty();
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from SRZCLB where ID = 10")).toInt(), kept ? 1 : 0);
+    QCOMPARE(picker.PickerDataSet->locate(QStringLiteral("BH"), QStringLiteral("901")), kept);
+    picker.reject();
+    cleanUp();
 }
 
 QTEST_MAIN(BaseDataWindowsTest)
