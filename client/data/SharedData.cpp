@@ -128,8 +128,16 @@ QString scriptValue(const Field &field, bool first)
     case FieldType::Boolean:
         // 1/0 as the books store a boolean, so the script runs back on either engine.
         return SqlText::boolLiteral(field.asBoolean());
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::AutoInc:
+        // Numbers as stored, never through the display format: "3,500.00" would be two values
+        // and a zero under "#,#.##" none.
+        return SqlText::literal(field.asInteger());
+    case FieldType::Float:
+        return SqlText::literal(field.asFloat());
     default:
-        return field.displayText();
+        return SqlText::quote(field.asString().trimmed());
     }
 }
 

@@ -5,11 +5,11 @@
 #include "FloatFormat.h"
 #include "Gbk.h"
 #include "Value.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sys/stat.h>
 
 namespace lm {
@@ -134,16 +134,9 @@ void IniFile::save(QList<Line> lines)
         bytes += line.raw + "\r\n";
 
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    QSaveFile file(m_fileName);
-    // Unbuffered, so that a short write (disk full, size limit) shows in the count: a
-    // buffered QSaveFile commits a truncated file without reporting it.
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                   && file.write(bytes) == bytes.size();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit())
-        throw DataError(QStringLiteral("无法写入文件 %1：%2")
-                            .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
+    QString reason;
+    if (!writeWholeFile(m_fileName, bytes, &reason))
+        throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(m_fileName), reason));
     m_lines = std::move(lines);
     m_stamp = currentStamp();
 }

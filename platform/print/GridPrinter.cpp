@@ -1,7 +1,10 @@
 #include "platform/print/GridPrinter.h"
 
 #include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
 #include "platform/print/PreviewService.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DbGrid.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
@@ -30,15 +33,6 @@ qreal mmToPixels(qreal mm, int dpi)
     return mm * dpi / 25.4;
 }
 
-Qt::Alignment cellAlignment(const QAbstractItemModel &model, const QModelIndex &index)
-{
-    const QVariant value = model.data(index, Qt::TextAlignmentRole);
-    Qt::Alignment alignment = value.isValid() ? Qt::Alignment(value.toInt()) : Qt::AlignLeft;
-    if (!(alignment & Qt::AlignVertical_Mask))
-        alignment |= Qt::AlignVCenter;
-    return alignment;
-}
-
 } // namespace
 
 QFont GridPrintOptions::defaultFont(int pointSize, bool bold)
@@ -58,6 +52,14 @@ GridPrintOptions gridPrintOptions(const QTableView &view, const QString &caption
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical) && header->sectionSize(logical) > 0)
             options.columns.append({logical, header->sectionSize(logical)});
+    }
+    const auto *grid = qobject_cast<const widgets::DbGrid *>(&view);
+    if (grid && grid->isFooterVisible()) {
+        const widgets::DataSetModel *model = grid->dataSetModel();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const Field *field = model->fieldAt(column);
+            options.totalsRow.append(field ? grid->footerText(field->fieldName()) : QString());
+        }
     }
     return options;
 }
@@ -123,7 +125,8 @@ int GridPrinter::layout(QPrinter &printer)
             qreal width = body.horizontalAdvance(
                 m_model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
             for (int r = 0; r < rows; ++r)
-                width = std::max(width, body.horizontalAdvance(m_model.index(r, c).data().toString()));
+                width = std::max(width, body.horizontalAdvance(cellText(r, c)));
+            width = std::max(width, body.horizontalAdvance(m_options.totalsRow.value(c)));
             l.columns.append(c);
             relative.append(width + 2 * l.padding + 1);
         }
@@ -153,10 +156,10 @@ int GridPrinter::layout(QPrinter &printer)
     l.titleHeight = rowHeight([&](int c) {
         return m_model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     });
-    const int rowCount = m_model.rowCount();
+    const int rowCount = m_model.rowCount() + (m_options.totalsRow.isEmpty() ? 0 : 1);
     l.rowHeights.reserve(rowCount);
     for (int r = 0; r < rowCount; ++r)
-        l.rowHeights.append(rowHeight([&](int c) { return m_model.index(r, c).data().toString(); }));
+        l.rowHeights.append(rowHeight([&](int c) { return cellText(r, c); }));
 
     // Page breaks: a row that does not fit goes to the next page; a row taller than a whole
     // page gets a page of its own.
@@ -172,6 +175,23 @@ int GridPrinter::layout(QPrinter &printer)
     }
     l.pageStarts.append(rowCount);
     return pageCount();
+}
+
+QString GridPrinter::cellText(int row, int column) const
+{
+    if (row < m_model.rowCount())
+        return m_model.index(row, column).data().toString();
+    return m_options.totalsRow.value(column);
+}
+
+// The model's alignment of the cell; the totals row takes that of the last row's cell.
+Qt::Alignment GridPrinter::cellAlignment(int row, int column) const
+{
+    const QVariant value = m_model.index(std::min(row, m_model.rowCount() - 1), column).data(Qt::TextAlignmentRole);
+    Qt::Alignment alignment = value.isValid() ? Qt::Alignment(value.toInt()) : Qt::AlignLeft;
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
+    return alignment;
 }
 
 int GridPrinter::pageCount() const
@@ -218,8 +238,8 @@ void GridPrinter::paintPage(QPainter &painter, int page) const
     painter.setClipRect(QRectF(l.page.left(), top, l.page.width(), l.bodyBottom() - top + 1));
     for (int r = l.pageStarts[page - 1]; r < l.pageStarts[page]; ++r) {
         drawRow(
-            top, l.rowHeights[r], [&](int c) { return m_model.index(r, c).data().toString(); },
-            [&](int c) { return cellAlignment(m_model, m_model.index(r, c)); });
+            top, l.rowHeights[r], [&](int c) { return cellText(r, c); },
+            [&](int c) { return cellAlignment(r, c); });
         top += l.rowHeights[r];
     }
     painter.restore();

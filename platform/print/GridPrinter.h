@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QPainter;
@@ -34,20 +35,25 @@ struct GridPrintOptions
         int width;
     };
     QList<Column> columns;
+    // The grid's footer row (sums, "合计"), printed after the last row under the same columns:
+    // its text under each model column, by column number. Empty: the grid shows none.
+    QStringList totalsRow;
 
     static QFont defaultFont(int pointSize, bool bold);
 };
 
 // The options of a grid as it stands in a view: the columns it shows, in their visual order
-// and widths (hidden columns are left out), and the given caption.
+// and widths (hidden columns are left out), the given caption, and for a DbGrid that shows
+// its footer row, that row's texts.
 GridPrintOptions gridPrintOptions(const QTableView &view, const QString &caption);
 
 // "第&[Page]页，共&[Pages]页" with page 2 of 7 -> "第2页，共7页".
 QString pageFooterText(const QString &pattern, int page, int pages);
 
 // Lays a model's rows out on pages (every row of the model; rows a model still has to fetch
-// are fetched first) and paints them: the column titles repeat at the top of every page, every
-// row is as tall as its tallest wrapped cell.
+// are fetched first, the totals row of the options follows the last) and paints them: the
+// column titles repeat at the top of every page, every row is as tall as its tallest wrapped
+// cell.
 class GridPrinter
 {
 public:
@@ -64,6 +70,10 @@ public:
 
 private:
     struct Layout;
+    // Rows are numbered as printed: the model's rows, then the totals row.
+    QString cellText(int row, int column) const;
+    Qt::Alignment cellAlignment(int row, int column) const;
+
     QAbstractItemModel &m_model;
     GridPrintOptions m_options;
     Layout *m_layout;

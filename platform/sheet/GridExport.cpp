@@ -1,6 +1,7 @@
 #include "platform/sheet/GridExport.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/WholeFile.h"
 #include "platform/sheet/GridTable.h"
 #include "platform/sheet/SafeSave.h"
 #include "platform/sheet/TextWriters.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace lm::sheet {
 namespace {
@@ -56,8 +56,7 @@ QString entryText(const TypeEntry &entry)
 // Text types: written whole to a temporary file beside the target, then renamed over it.
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeWholeFile(path, bytes))
         fail();
 }
 
@@ -129,14 +128,17 @@ void exportGrid(QAbstractItemModel &model, GridExportType type, const QString &p
     fail();
 }
 
-QString saveSqlScript(const QStringList &lines, const QString &chosen)
+QString sqlScriptFileName(const QString &chosen)
 {
-    const QString path = chosen + QStringLiteral(".txt");
+    return chosen + QStringLiteral(".txt");
+}
+
+void saveSqlScript(const QStringList &lines, const QString &path)
+{
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     saveBytes(path, bytes);
-    return path;
 }
 
 } // namespace lm::sheet

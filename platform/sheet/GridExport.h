@@ -34,15 +34,17 @@ QString gridExportFileName(const QString &chosen, GridExportType type);
 QString gridExportErrorText();
 
 // Writes every row of the model (display texts, column titles first; rows the model still has
-// to fetch are fetched first) to `path` in the type's format. Numbers go into workbooks as
-// numbers. The file appears under `path` only when complete: on any failure nothing is left
+// to fetch are fetched first) to `path` in the type's format. Cells showing a number go into
+// workbooks as numbers (see readGrid), any other cell as the text shown. The file appears under `path` only when complete: on any failure nothing is left
 // there (an existing file is kept as it was) and lm::DataError with gridExportErrorText() is
 // thrown.
 void exportGrid(QAbstractItemModel &model, GridExportType type, const QString &path);
 
-// Saves SQL script lines as text: ".txt" is always appended to the chosen name (also when it
-// already ends in ".txt"); every line ends with CR LF. Returns the name written; throws
-// lm::DataError with gridExportErrorText() on failure, leaving nothing under that name.
-QString saveSqlScript(const QStringList &lines, const QString &chosen);
+// The name an SQL script is written under: ".txt" is always appended to the chosen name (also
+// when it already ends in ".txt").
+QString sqlScriptFileName(const QString &chosen);
+// Saves SQL script lines as text to `path`; every line ends with CR LF. Throws lm::DataError
+// with gridExportErrorText() on failure, leaving the file under `path` as it was.
+void saveSqlScript(const QStringList &lines, const QString &path);
 
 } // namespace lm::sheet

@@ -1,6 +1,9 @@
 #include "platform/sheet/GridTable.h"
 
+#include "platform/core/FloatFormat.h"
+
 #include <QAbstractItemModel>
+#include <QRegularExpression>
 
 namespace lm::sheet {
 namespace {
@@ -20,6 +23,27 @@ QVariant numberOf(const QVariant &value)
     default:
         return {};
     }
+}
+
+// The cell as the grid shows it: a number only when the text shows this number, in plain
+// digits with or without thousands separators and rounded to the decimals shown ("1,234.57"
+// for 1234.567). Any other text (a code's name, "17%" for 17, "审核" for 2) stays text.
+GridCell shownCell(const QString &text, const QVariant &number)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?[0-9][0-9,]*(\\.([0-9]*))?$"));
+    const QString digits = text.trimmed();
+    const QRegularExpressionMatch match = shape.match(digits);
+    if (!number.isValid() || !match.hasMatch())
+        return {text, {}, {}};
+    bool ok = false;
+    const double shown = QString(digits).remove(QLatin1Char(',')).toDouble(&ok);
+    const int decimals = int(match.capturedLength(2));
+    if (!ok || formatFixed(number.toDouble(), decimals).toDouble() != shown)
+        return {text, {}, {}};
+    QString format = digits.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return {text, number, format};
 }
 
 } // namespace
@@ -43,7 +67,7 @@ GridTable readGrid(QAbstractItemModel &model)
             QVariant number = numberOf(model.data(index, Qt::UserRole));
             if (!number.isValid())
                 number = numberOf(display);
-            row.append({display.toString(), number});
+            row.append(shownCell(display.toString(), number));
         }
         table.rows.append(row);
     }

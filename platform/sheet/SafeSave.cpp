@@ -9,7 +9,20 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace lm::sheet {
+namespace {
+
+// The content reaches the disk before the rename does, so that a crash or power loss in
+// between leaves the old file rather than an empty one under the name.
+bool syncToDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+} // namespace
 
 void saveReplacing(const QString &path, const std::function<bool(const QString &temporaryPath)> &write)
 {
@@ -25,7 +38,7 @@ void saveReplacing(const QString &path, const std::function<bool(const QString &
         target.exists() ? QFile::permissions(path)
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                               | QFileDevice::ReadOther;
-    if (!write(temporaryPath) || !QFile::setPermissions(temporaryPath, permissions)
+    if (!write(temporaryPath) || !QFile::setPermissions(temporaryPath, permissions) || !syncToDisk(temporaryPath)
         || std::rename(QFile::encodeName(temporaryPath).constData(),
                        QFile::encodeName(target.absoluteFilePath()).constData())
             != 0)

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -17,20 +16,6 @@ namespace {
 
 // Excel's widest column is 255 characters; wider text is cut off on screen only.
 constexpr double kMaxColumnWidth = 100;
-
-// The number format a display text shows: "1,234.50" -> "#,##0.00", "12" -> "0".
-QString numberFormatOf(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^-?[0-9,]*(\\.([0-9]*))?$"));
-    const QRegularExpressionMatch match = shape.match(text.trimmed());
-    if (!match.hasMatch())
-        return {};
-    QString format = text.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
-    const int decimals = int(match.capturedLength(2));
-    if (decimals > 0)
-        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-    return format;
-}
 
 class Workbook
 {
@@ -151,9 +136,9 @@ bool writeXlsx(const GridTable &table, const QString &path)
             const GridCell &cell = cells[c];
             lxw_error error = LXW_NO_ERROR;
             if (cell.number.isValid()) {
-                const QString pattern = numberFormatOf(cell.text);
                 error = worksheet_write_number(sheet, row, lxw_col_t(c), cell.number.toDouble(),
-                                               pattern.isEmpty() ? nullptr : workbook.numberFormat(pattern));
+                                               cell.numberFormat.isEmpty() ? nullptr
+                                                                           : workbook.numberFormat(cell.numberFormat));
             } else if (!cell.text.isEmpty()) {
                 error = worksheet_write_string(sheet, row, lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
             }

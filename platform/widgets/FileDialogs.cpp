@@ -1,8 +1,11 @@
 #include "platform/widgets/FileDialogs.h"
 
+#include "platform/widgets/Messages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace lm::widgets {
@@ -26,6 +29,7 @@ protected:
                                   : QDir(request.directory).filePath(request.fileName);
         const QString filters = toQtFilter(request.filter);
         QString selected;
+        // The caller asks about replacing, with the name it writes (see confirmReplace).
         const QString path = QFileDialog::getSaveFileName(parent ? parent : QApplication::activeWindow(),
                                                           request.title, start, filters, &selected,
                                                           QFileDialog::DontConfirmOverwrite);
@@ -53,6 +57,16 @@ QString FileDialogs::saveFileName(QWidget *parent, const FileDialogRequest &requ
     if (chosenFilter)
         *chosenFilter = chosen;
     return path;
+}
+
+bool confirmReplace(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir())
+        return true;
+    return messageBox(QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(file.fileName()), applicationTitle(),
+                      MessageIcon::Question, MessageButton::Yes | MessageButton::No, MessageButton::No)
+           == MessageButton::Yes;
 }
 
 FileDialogs &fileDialogs()

@@ -68,8 +68,11 @@ void exportGrid(QWidget *parent, widgets::DbGrid &grid, const QString &caption)
     if (chosen.isEmpty())
         return;
     const sheet::GridExportType type = sheet::gridExportTypeAt(chosenType);
+    const QString path = sheet::gridExportFileName(chosen, type);
+    if (!widgets::confirmReplace(path))
+        return;
     widgets::WaitCursor wait;
-    sheet::exportGrid(*grid.model(), type, sheet::gridExportFileName(chosen, type));
+    sheet::exportGrid(*grid.model(), type, path);
 }
 
 void exportTableAsSql(QWidget *parent, widgets::DbGrid &grid, const QString &table, const QString &caption)
@@ -86,12 +89,15 @@ void exportTableAsSql(QWidget *parent, widgets::DbGrid &grid, const QString &tab
     const QString chosen = widgets::fileDialogs().saveFileName(parent, request);
     if (chosen.isEmpty())
         return;
+    const QString path = sheet::sqlScriptFileName(chosen);
+    if (!widgets::confirmReplace(path))
+        return;
     QStringList lines;
     {
         widgets::WaitCursor wait;
         TableToSqlScript(Data(), table, lines);
     }
-    sheet::saveSqlScript(lines, chosen);
+    sheet::saveSqlScript(lines, path);
 }
 
 } // namespace lm::client

@@ -17,9 +17,10 @@ namespace lm::client {
 void findInGrid(QWidget *parent, widgets::DbGrid &grid);
 // "过滤": the filter dialog over the grid.
 void filterGrid(QWidget *parent, widgets::DbGrid &grid);
-// "打印": the print preview of the grid under the caption.
+// "打印": the print preview of the grid under the caption, its footer row (when shown) last.
 void printGrid(QWidget *parent, widgets::DbGrid &grid, const QString &caption);
-// "导出为Excel": the grid's rows to a file of a type the user picks.
+// "导出为Excel": the grid's rows to a file of a type the user picks. Both exports replace an
+// existing file only when the user agrees.
 void exportGrid(QWidget *parent, widgets::DbGrid &grid, const QString &caption);
 // "导出为SQL文本": a script that recreates the table's rows, saved as text.
 void exportTableAsSql(QWidget *parent, widgets::DbGrid &grid, const QString &table, const QString &caption);

@@ -73,6 +73,8 @@ private slots:
     void dataReferenced();
     void dataReferencedRefusesBadInput();
     void tableToSqlScript();
+    void tableToSqlScriptNumbers_data();
+    void tableToSqlScriptNumbers();
 
     void setIdAndFreshIds_data();
     void setIdAndFreshIds();
@@ -683,6 +685,43 @@ void DataModuleTest::tableToSqlScript()
     QStringList none;
     TableToSqlScript(data, QStringLiteral("CK"), none);
     QVERIFY(none.isEmpty());
+}
+
+// Numbers go into the script as stored, whatever their display format ("#,0.00" shows 3500
+// as "3,500.00", "#,#.##" shows 0 as nothing): the script puts back the very rows.
+void DataModuleTest::tableToSqlScriptNumbers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("staff pay") << "YG"
+                               << "(ID, BH, JSFF, JBGZ) values (1, 'a', 1, 3500), (2, 'b', 2, 1234567.891), "
+                                  "(3, 'c', NULL, -0.5)"
+                               << "ID, BH, JSFF, JBGZ" << "1:a:1:3500.0,2:b:2:1234567.891,3:c:-:-0.5";
+    QTest::newRow("customer credit") << "KH"
+                                     << "(ID, MC, XYED, QCJE) values (1, 'x', 0, 1200.25), (2, 'y', 12.5, 0)"
+                                     << "ID, MC, XYED, QCJE" << "1:x:0.0:1200.25,2:y:12.5:0.0";
+}
+
+void DataModuleTest::tableToSqlScriptNumbers()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, rows);
+    QFETCH(QString, columns);
+    QFETCH(QString, expected);
+    m_client->exec(QStringLiteral("insert into %1 %2").arg(table, rows));
+    const QString select = QStringLiteral("select %1 from %2 order by ID").arg(columns, table);
+    QCOMPARE(lm::testing::rowsText(m_client->rows(select)), expected);
+
+    TData &data = m_client->data;
+    QStringList lines;
+    TableToSqlScript(data, table, lines);
+    m_client->exec(QStringLiteral("delete from %1").arg(table));
+    for (const QString &line : std::as_const(lines))
+        QVERIFY2(ExecSqlCommand(data, line), qPrintable(line));
+    QCOMPARE(lm::testing::rowsText(m_client->rows(select)), expected);
 }
 
 void DataModuleTest::setIdAndFreshIds_data()

@@ -26,8 +26,8 @@ struct DocumentSheetSource
 void printDocumentSheet(const DocumentSheetSource &source, QWidget *parent);
 
 // "导出Excel": the document laid out on a sheet (with the company's template) saved as an
-// ".xlsx" workbook under a name the user chooses. Returns the path written, "" when the user
-// cancelled; a failure leaves nothing under the chosen name and throws lm::DataError with
+// ".xlsx" workbook under a name the user chooses (an existing file replaced only when the user
+// agrees). Returns the path written, "" when the user cancelled or kept the file; a failure leaves nothing under the chosen name and throws lm::DataError with
 // the message for the user.
 QString exportDocumentSheet(const DocumentSheetSource &source, QWidget *parent);
 

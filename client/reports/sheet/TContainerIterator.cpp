@@ -359,6 +359,8 @@ QString TContainerIterator::SaveToFile(QWidget *parent)
     if (chosen.isEmpty())
         return {};
     const QString path = sheet::gridExportFileName(chosen, sheet::GridExportType::Excel);
+    if (!widgets::confirmReplace(path))
+        return {};
     sheet::saveReplacing(path, [this](const QString &temporaryPath) { return sheet::writeXlsx(m_sheet, temporaryPath); });
     return path;
 }

@@ -76,7 +76,8 @@ public:
     // The print preview with PageSetup's margins.
     void ShowPrintPreview(QWidget *parent);
     // Asks for a file name (proposing the title) and writes the workbook there; the name gets
-    // ".xlsx" when it has no such ending. Returns the path written, "" when the user cancelled.
+    // ".xlsx" when it has no such ending. A file already under that name is replaced only when
+    // the user agrees. Returns the path written, "" when the user cancelled or kept the file.
     // On failure nothing is left under that name and lm::DataError tells why.
     QString SaveToFile(QWidget *parent);
 

@@ -1,4 +1,7 @@
 #include "platform/core/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/print/GridPrinter.h"
 #include "platform/print/PreviewService.h"
 
@@ -178,6 +181,50 @@ private slots:
         QCOMPARE(o.columns[0].column, 2);
         QCOMPARE(o.columns[0].width, 40);
         QCOMPARE(o.columns[1].column, 0);
+    }
+
+    // A grid that shows its footer prints it as the last row, under the same columns: the
+    // sums and the "合计" text after the last row, above the page footer.
+    void footerRowPrintsLast()
+    {
+        auto column = [](const char *name, lm::FieldType type) { return lm::ColumnInfo{QString::fromLatin1(name), type}; };
+        lm::RowSet rows;
+        rows.columns = {column("ID", lm::FieldType::Integer), column("MC", lm::FieldType::String),
+                        column("JE", lm::FieldType::Float)};
+        for (int r = 1; r <= 120; ++r)
+            rows.rows.append(lm::Row{qint64(r), QStringLiteral("k%1").arg(r), 10.25});
+        lm::ClientDataSet ds;
+        ds.loadRowSet(rows);
+        ds.fieldByName("JE")->setDisplayFormat(QStringLiteral("#,0.00"));
+        lm::DataSource source;
+        source.setDataSet(&ds);
+        lm::widgets::DbGrid grid;
+        grid.setDataSource(&source);
+        grid.setColumnHidden(0, true);
+        grid.setFooterVisible(true);
+        grid.setFooterSum(QStringLiteral("JE"));
+        grid.setFooterSum(QStringLiteral("ID"));   // in a hidden column: not printed
+        grid.setFooterText(QStringLiteral("MC"), QStringLiteral("合计"));
+
+        QPrinter printer(QPrinter::HighResolution);
+        QTemporaryDir dir;
+        preparePdfPrinter(printer, dir.filePath(QStringLiteral("unused.pdf")), {}, QMarginsF(10, 10, 10, 10));
+        auto lastPage = [&]() {
+            GridPrinter job(*grid.model(), gridPrintOptions(grid, QStringLiteral("客户")));
+            const int pages = job.layout(printer);
+            TextRecorder recorder(printer);
+            QPainter painter(&recorder);
+            job.paintPage(painter, pages);
+            painter.end();
+            // From the last row on; the page footer follows, painted in pieces.
+            const QStringList texts = recorder.texts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return texts.mid(texts.indexOf(QStringLiteral("k120")));
+        };
+        QCOMPARE(lastPage().mid(0, 5), QStringList({"k120", "10.25", "合计", "1,230.00", "第"}));
+        QVERIFY(!lastPage().contains(QStringLiteral("7260")));
+
+        grid.setFooterVisible(false);
+        QCOMPARE(lastPage().mid(0, 3), QStringList({"k120", "10.25", "第"}));
     }
 
     // The preview goes through the installed service; the test one writes a PDF.

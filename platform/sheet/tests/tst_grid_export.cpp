@@ -1,5 +1,10 @@
 #include "platform/core/Errors.h"
+#include "platform/core/FloatFormat.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/sheet/GridExport.h"
+#include "platform/sheet/GridTable.h"
+#include "platform/widgets/DataSetModel.h"
 
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -7,7 +12,13 @@
 
 #include <zip.h>
 
+#include <sys/resource.h>
+#include <csignal>
+
 using namespace lm::sheet;
+using lm::ClientDataSet;
+using lm::Field;
+using lm::FieldType;
 
 Q_DECLARE_METATYPE(lm::sheet::GridExportType)
 
@@ -177,6 +188,56 @@ private slots:
             QVERIFY(uchar(byte) < 0x80);
     }
 
+    // A cell is a number in the workbook only when the grid shows that number: coded columns
+    // (a text for each code), percentages and other texts of OnGetText stay the texts shown.
+    void shownTextsOfNumbers()
+    {
+        auto column = [](const char *name, FieldType type) { return lm::ColumnInfo{QString::fromLatin1(name), type}; };
+        lm::RowSet rows;
+        rows.columns = {column("JSFF", FieldType::Integer), column("NSL", FieldType::Float),
+                        column("JE", FieldType::Float), column("SL", FieldType::Integer),
+                        column("XYED", FieldType::Float)};
+        rows.rows = {lm::Row{qint64(1), 17.0, 1234.567, qint64(1500), 0.0},
+                     lm::Row{qint64(2), 0.0, -7.0, qint64(-3), 12.5}};
+        ClientDataSet ds;
+        ds.loadRowSet(rows);
+        ds.fieldByName("JSFF")->events().onGetText = [](Field &field, QString &text, bool) {
+            text = field.asInteger() == 1 ? QStringLiteral("月薪") : QStringLiteral("计件");
+        };
+        ds.fieldByName("NSL")->setDisplayFormat(QStringLiteral("0.#"));
+        ds.fieldByName("NSL")->events().onGetText = [](Field &field, QString &text, bool) {
+            text = lm::formatFloat(field.asFloat(), field.displayFormat()) + u'%';
+        };
+        ds.fieldByName("JE")->setDisplayFormat(QStringLiteral("#,0.00"));
+        ds.fieldByName("SL")->setDisplayFormat(QStringLiteral("#,0"));
+        ds.fieldByName("XYED")->setDisplayFormat(QStringLiteral("#,#.##"));
+        lm::DataSource source;
+        source.setDataSet(&ds);
+        lm::widgets::DataSetModel model;
+        model.setDataSource(&source);
+
+        const GridTable table = readGrid(model);
+        auto cells = [&](int row) {
+            QStringList out;
+            for (const GridCell &cell : table.rows.at(row))
+                out << (cell.number.isValid() ? QStringLiteral("%1=%2").arg(cell.text, cell.number.toString()) : cell.text);
+            return out;
+        };
+        QCOMPARE(cells(0), QStringList({"月薪", "17%", "1,234.57=1234.567", "1,500=1500", ""}));
+        QCOMPARE(cells(1), QStringList({"计件", "0%", "-7.00=-7", "-3=-3", "12.5=12.5"}));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.xlsx"));
+        exportGrid(model, GridExportType::Excel, path);
+        const QByteArray sheet = zipMember(path, "xl/worksheets/sheet1.xml");
+        const QByteArray texts = sheet + zipMember(path, "xl/sharedStrings.xml");
+        for (const char *text : {"月薪", "计件", "17%", "0%"})
+            QVERIFY2(texts.contains(text), text);
+        for (const char *number : {"<v>1234.567</v>", "<v>1500</v>", "<v>12.5</v>"})
+            QVERIFY2(sheet.contains(number), number);
+        QVERIFY(!sheet.contains("<v>17</v>"));
+    }
+
     // Every type: a failure (missing folder, a folder under the name) gives the message and
     // leaves nothing behind.
     void failure_data()
@@ -207,18 +268,60 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     }
 
+    // A write cut short (here by a file-size limit, which holds for root too) is a failure:
+    // the file already there stays as it was and no partial file is left beside it.
+    void shortWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<GridExportType>("type");
+        QTest::newRow("xlsx") << GridExportType::Excel;
+        QTest::newRow("csv") << GridExportType::Csv;
+        QTest::newRow("text") << GridExportType::Text;
+    }
+
+    void shortWriteKeepsTheOldFile()
+    {
+        QFETCH(GridExportType, type);
+        QTemporaryDir dir;
+        auto model = makeModel();
+        const QString path = dir.filePath(QStringLiteral("a.") + gridExportExtension(type));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved;
+        tight.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        QString error;
+        try {
+            exportGrid(*model, type, path);
+        } catch (const lm::DataError &e) {
+            error = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(error, gridExportErrorText());
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
     void sqlScript()
     {
         QTemporaryDir dir;
         const QStringList lines = {QStringLiteral("delete from ZH"),
                                    QStringLiteral("insert into ZH(ID,MC) Values(1,'现金') \r\n")};
         for (const QString &chosen : {QStringLiteral("账户"), QStringLiteral("账户.txt")}) {
-            const QString written = saveSqlScript(lines, dir.filePath(chosen));
+            const QString written = sqlScriptFileName(dir.filePath(chosen));
             QCOMPARE(written, dir.filePath(chosen + QStringLiteral(".txt")));
+            saveSqlScript(lines, written);
             QCOMPARE(readFile(written), QStringLiteral("delete from ZH\r\ninsert into ZH(ID,MC) "
                                                        "Values(1,'现金') \r\n\r\n").toUtf8());
         }
-        QVERIFY_THROWS_EXCEPTION(lm::DataError, saveSqlScript(lines, dir.filePath(QStringLiteral("no/x"))));
+        QVERIFY_THROWS_EXCEPTION(lm::DataError, saveSqlScript(lines, dir.filePath(QStringLiteral("no/x.txt"))));
     }
 };
 

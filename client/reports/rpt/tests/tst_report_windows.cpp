@@ -21,6 +21,7 @@
 #include "platform/print/PreviewService.h"
 #include "platform/testing/GridReading.h"
 #include "platform/testing/ModalDriver.h"
+#include "platform/testing/PdfText.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -368,6 +369,12 @@ void ReportWindowsTest::printAndExport()
     print::setPreviewService(old);
     QCOMPARE(pdf.previewCount(), 1);
     QCOMPARE(pdf.lastTitle(), QStringLiteral("现金银行总帐"));
+    // The grid's totals row is printed as the last row.
+    const QStringList printed = lm::testing::pdfText(pdf.path()).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype totals = printed.indexOf(QRegularExpression(QStringLiteral("\\s*合计\\s.*")));
+    QVERIFY2(totals > 0 && printed.at(totals).contains(QStringLiteral("5,900.00"))
+                 && printed.value(totals + 1).contains(QStringLiteral("第1页")),
+             qPrintable(printed.join(u'\n')));
 }
 
 void ReportWindowsTest::drillDownCatalogue_data()

@@ -118,6 +118,7 @@ private slots:
 
     void auditedVoucherExported();
     void failedExportLeavesNoFile();
+    void existingWorkbookReplacedOnlyWhenAgreed();
     void xlsTemplateRefused();
     void printPreviewsTheSheet();
 
@@ -401,6 +402,34 @@ void DocumentSheetTest::failedExportLeavesNoFile()
     m_fixture->dialogs.answer(QString());
     form->aExportExcel->trigger();
     QVERIFY(texts().isEmpty());
+}
+
+// A workbook already under the name written (".xlsx" added) is replaced only after "是".
+void DocumentSheetTest::existingWorkbookReplacedOnlyWhenAgreed()
+{
+    TfrmFykz *form = auditedVoucher();
+    const QString chosen = m_dir.filePath(QStringLiteral("旧费用"));
+    const QString written = chosen + QStringLiteral(".xlsx");
+    QFile old(written);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const QString question = QStringLiteral("文件“旧费用.xlsx”已经存在，要替换它吗？");
+
+    m_fixture->dialogs.answer(chosen);
+    m_fixture->messages.answer(MessageButton::No);
+    form->aExportExcel->trigger();
+    QCOMPARE(texts(), QStringList{question});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    old.close();
+
+    m_fixture->messages.clear();
+    m_fixture->dialogs.answer(chosen);
+    m_fixture->messages.answer(MessageButton::Yes);
+    form->aExportExcel->trigger();
+    QCOMPARE(texts(), QStringList{question});
+    QCOMPARE(sheet::readXlsx(written).value(2, 1).toString(), QStringLiteral("费用开支"));
 }
 
 // An ".xls" template is refused with a message asking for ".xlsx"; a template that names no
