@@ -1,12 +1,12 @@
 #include "schema/SchemaBuilder.h"
 
+#include "platform/core/WholeFile.h"
 #include "server/engine/SqlEngine.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <filesystem>
@@ -125,9 +125,9 @@ void copyTemplate(const QString &templatePath, const QString &path)
 void writeDemoScript(const QString &path)
 {
     makeParentFolder(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(resource("demo.txt")) < 0 || !file.commit())
-        throw DataError(QStringLiteral("无法写入文件 %1（%2）").arg(path, file.errorString()));
+    QString reason;
+    if (!writeWholeFile(path, resource("demo.txt"), &reason))
+        throw DataError(QStringLiteral("无法写入文件 %1（%2）").arg(path, reason));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/remote/ServerTrust.h"
 
+#include "platform/core/WholeFile.h"
 #include "platform/remote/Fingerprint.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace lm::remote {
@@ -74,14 +74,11 @@ void ServerTrust::record(const QString &server, const QString &fingerprint)
     }
     lines << key + QLatin1Char(' ') + fingerprint;
     QDir().mkpath(QFileInfo(m_storeFile).absolutePath());
-    QSaveFile file(m_storeFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        if (file.commit())
-            return;
-    }
+    QString reason;
+    if (writeWholeFile(m_storeFile, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &reason))
+        return;
     throw TrustNotRecorded(QStringLiteral("无法记录服务器 %1 的证书指纹：无法写入 %2（%3）")
-                               .arg(server, QDir::toNativeSeparators(m_storeFile), file.errorString()));
+                               .arg(server, QDir::toNativeSeparators(m_storeFile), reason));
 }
 
 QString ServerTrust::changedMessage(const QString &server, const QString &presented) const

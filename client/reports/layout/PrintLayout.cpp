@@ -5,11 +5,11 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/WholeFile.h"
 #include "platform/print/RichText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -138,13 +138,12 @@ public:
     void save(const QString &file) const
     {
         QDir().mkpath(QFileInfo(file).absolutePath());
-        QSaveFile out(file);
         QStringList lines = m_lines;
         if (!lines.isEmpty() && lines.first().isEmpty())
             lines.removeFirst();
-        if (!out.open(QIODevice::WriteOnly) || out.write(toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0 ||
-            !out.commit())
-            throw DataError(QStringLiteral("无法保存报表设置文件 %1: %2").arg(QDir::toNativeSeparators(file), out.errorString()));
+        QString reason;
+        if (!writeWholeFile(file, toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), &reason))
+            throw DataError(QStringLiteral("无法保存报表设置文件 %1: %2").arg(QDir::toNativeSeparators(file), reason));
     }
 
 private:
