@@ -429,6 +429,9 @@ void Session::endLogin()
 {
     m_state.userCode.clear();
     m_cursors.clear();
+    // Filters belong to the windows of the login that set them.
+    for (QHash<QString, QString> &filters : m_filters)
+        filters.clear();
 }
 
 const Provider &Session::providerOf(Module module, const QString &name) const

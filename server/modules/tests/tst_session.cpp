@@ -668,6 +668,13 @@ void SessionTest::setFilter()
     QCOMPARE(rows.rows.size(), 1);
     QCOMPARE(fetch(*session, QStringLiteral("pSzMx"), report, {}, Module::DatasBb).rows.size(), 2);
 
+    // The next login on the connection starts without the filters of the one before.
+    QCOMPARE(session->data().login(QStringLiteral("SYS"), QString()).outcome, LoginResult::LoggedIn);
+    QCOMPARE(fetch(*session, QStringLiteral("pXjyhMx"), report, {}, Module::DatasBb).rows.size(), 2);
+    QCOMPARE(fetch(*session, QStringLiteral("pZh")).rows.size(), 2);
+    session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("Zh"), QStringLiteral("ID > 1")});
+    QCOMPARE(fetch(*session, QStringLiteral("pZh")).rows.size(), 1);
+
     session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("Zh"), QString()});
     QCOMPARE(fetch(*session, QStringLiteral("pZh")).rows.size(), 2);
     QVERIFY(errorOf([&] { session->data().call(Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("NoSuchSet"), QStringLiteral("1 = 1")}); })
