@@ -365,9 +365,36 @@ void ClientDataSet::reconcile(const remote::ApplyResult &result, const remote::D
                                             serverValue(dataFields[i]->dataType(), wire.at(int(i)))));
         return row;
     };
-    auto takeInto = [&](Row &target, const Row &values) {
+    // The server reads a refused row's current values from its table, in the table's column
+    // order (result.columns); the change set has the dataset's order. `supplied` marks the
+    // change set's columns the table has: the others (computed ones) keep what they hold. An
+    // answer that names no columns has the change set's order.
+    const bool named = !result.columns.isEmpty();
+    std::vector<bool> supplied(dataFields.size(), !named);
+    std::vector<qsizetype> tableColumn(dataFields.size(), -1);
+    for (size_t i = 0; i < dataFields.size(); ++i)
+        tableColumn[i] = named ? -1 : qsizetype(i);
+    for (size_t i = 0; named && i < dataFields.size() && qsizetype(i) < delta.columns.size(); ++i) {
+        for (qsizetype t = 0; t < result.columns.size(); ++t) {
+            if (result.columns.at(t).compare(delta.columns.at(qsizetype(i)), Qt::CaseInsensitive) == 0) {
+                tableColumn[i] = t;
+                supplied[i] = true;
+                break;
+            }
+        }
+    }
+    auto inChangeOrder = [&](const Row &current) {
+        Row row;
+        if (current.isEmpty())
+            return row;
+        for (size_t i = 0; i < dataFields.size(); ++i)
+            row.append(tableColumn[i] >= 0 ? current.value(tableColumn[i]) : QVariant());
+        return row;
+    };
+    auto takeInto = [&](Row &target, const Row &values, bool onlySupplied) {
         for (size_t i = 0; i < dataFields.size() && int(i) < values.size(); ++i)
-            target[dataFields[i]->index()] = serverValue(dataFields[i]->dataType(), values.at(int(i)));
+            if (!onlySupplied || supplied[i])
+                target[dataFields[i]->index()] = serverValue(dataFields[i]->dataType(), values.at(int(i)));
     };
 
     for (const remote::RefusedRow &refused : result.refused) {
@@ -382,7 +409,7 @@ void ClientDataSet::reconcile(const remote::ApplyResult &result, const remote::D
         error.columns = delta.columns;
         error.oldValues = toPublic(change.oldValues);
         error.newValues = toPublic(change.newValues);
-        error.currentValues = toPublic(refused.currentValues);
+        error.currentValues = toPublic(inChangeOrder(refused.currentValues));
         ReconcileAction action = ReconcileAction::Skip;
         m_events.onReconcileError(*this, error, action);
 
@@ -394,11 +421,11 @@ void ClientDataSet::reconcile(const remote::ApplyResult &result, const remote::D
             return;
         case ReconcileAction::Merge:
             if (!error.currentValues.isEmpty() && !record.original.isEmpty())
-                takeInto(record.original, error.currentValues);
+                takeInto(record.original, error.currentValues, true);
             break;
         case ReconcileAction::Correct:
             if (!error.newValues.isEmpty() && record.status != RecordStatus::Deleted) {
-                takeInto(record.values, error.newValues);
+                takeInto(record.values, error.newValues, false);
                 if (hasCalculations())
                     calculate(record.values);
             }
@@ -413,7 +440,7 @@ void ClientDataSet::reconcile(const remote::ApplyResult &result, const remote::D
                     record.status = RecordStatus::Discarded; // gone on the server
                     record.values.clear();
                 } else {
-                    takeInto(record.values, error.currentValues);
+                    takeInto(record.values, error.currentValues, true);
                     if (hasCalculations())
                         calculate(record.values);
                 }

@@ -24,6 +24,8 @@ public:
     bool next(QByteArray &payload);
     // Bytes received but not yet taken as frames.
     qint64 pendingBytes() const { return m_buffer.size() - m_pos; }
+    // The largest frame taken from now on.
+    void setMaxFrameBytes(qint64 maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
 
 private:
     qint64 m_maxFrameBytes;

@@ -4,6 +4,7 @@
 #include "platform/remote/WireFormat.h"
 
 #include <limits>
+#include <optional>
 
 namespace lm::remote {
 
@@ -198,9 +199,8 @@ QByteArray helloReply(int longestCallMs)
 bool acceptHello(const Request &request, QString &error)
 {
     QString protocol;
-    QVariant version;
     try {
-        wire::readArgs(request.args, member("protocol", protocol), member("version", version));
+        wire::readArgs(request.args, member("protocol", protocol));
     } catch (const ProtocolError &) {
         protocol.clear();
     }
@@ -208,9 +208,17 @@ bool acceptHello(const Request &request, QString &error)
         error = QStringLiteral("连接的对方不是岚木服务器的客户端");
         return false;
     }
-    if (version.typeId() != QMetaType::LongLong || version.toLongLong() != ProtocolVersion) {
+    // Read as the integer it must be: nothing else in it is built.
+    std::optional<qint64> version;
+    try {
+        qint64 number = 0;
+        wire::readArgs(request.args, member("version", number));
+        version = number;
+    } catch (const ProtocolError &) {
+    }
+    if (version != ProtocolVersion) {
         error = QStringLiteral("客户端的协议版本 %1 与服务器的版本 %2 不一致")
-                    .arg(version.typeId() == QMetaType::LongLong ? version.toString() : QStringLiteral("?"))
+                    .arg(version ? QString::number(*version) : QStringLiteral("?"))
                     .arg(ProtocolVersion);
         return false;
     }

@@ -15,6 +15,9 @@ inline constexpr quint16 DefaultPort = 2110;
 
 // A request may not exceed this size: the server refuses it and closes the connection.
 inline constexpr qint64 MaxRequestBytes = 64 * 1024 * 1024;
+// The largest frame before the handshake is accepted: a hello is a few dozen bytes, and a
+// peer that has not said who it is gets no more of the server's memory than that.
+inline constexpr qint64 MaxHelloBytes = 4 * 1024;
 // Replies may be larger (a fetch packet with large values); a result over this size is
 // replaced by an error reply, and a client refuses a larger frame as garbage.
 inline constexpr qint64 MaxReplyBytes = 256 * 1024 * 1024;

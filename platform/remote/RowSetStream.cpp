@@ -153,27 +153,29 @@ void read(CborCursor &in, FetchPacket &out)
     RowSet &result = out.rows;
     // Texts repeat down the columns; the reader shares them while the message lives.
     TextReuse texts;
+    bool columnsRead = false;
     readMap(in, [&](QByteArrayView key) {
         if (key == "columns") {
             read(in, result.columns);
+            columnsRead = true;
         } else if (key == "cursor") {
             read(in, out.cursor);
         } else if (key == "rows") {
+            // The columns come first: a row is as wide as they are before any value of it is
+            // built, whatever width a damaged or hostile answer announces.
+            if (!columnsRead)
+                fail(QStringLiteral("rows: 应在 columns 之后"));
             const quint64 count = in.expect(CborMajor::Array, "rows: 应为数组");
             // An announced length only bounds the reservation; the bytes decide the reading.
             result.rows.reserve(qsizetype(qMin(count, in.remaining())));
             for (quint64 i = 0; i < count; ++i) {
                 const quint64 width = in.expect(CborMajor::Array, "rows: 每行应为数组");
-                // Every value takes at least a byte: a width beyond what is left is read
-                // (and refused) value by value.
-                Row row(qsizetype(qMin(width, in.remaining())));
+                if (width != quint64(result.columns.size()))
+                    fail(QStringLiteral("rows: 有 %1 个值，应有 %2 个").arg(width).arg(result.columns.size()));
+                Row row(static_cast<qsizetype>(width));
                 QVariant *values = row.data();
-                for (quint64 j = 0; j < width; ++j) {
-                    if (j < quint64(row.size()))
-                        values[j] = in.value(texts);
-                    else
-                        row.append(in.value(texts));
-                }
+                for (quint64 j = 0; j < width; ++j)
+                    values[j] = in.value(texts);
                 result.rows.append(std::move(row));
             }
         } else {
@@ -181,10 +183,6 @@ void read(CborCursor &in, FetchPacket &out)
         }
         return true;
     });
-    for (const Row &row : std::as_const(result.rows)) {
-        if (row.size() != result.columns.size())
-            fail(QStringLiteral("rows: 有 %1 个值，应有 %2 个").arg(row.size()).arg(result.columns.size()));
-    }
 }
 
 void write(CborWriter &out, const RowSet &rows)

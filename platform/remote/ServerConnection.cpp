@@ -33,7 +33,7 @@ ServerConnection::ServerConnection(qintptr socketDescriptor, RemoteServer::Sessi
     : QObject(parent)
     , m_socket(new QSslSocket(this))
     , m_factory(std::move(factory))
-    , m_reader(MaxRequestBytes)
+    , m_reader(MaxHelloBytes)
     , m_handshakeTimer(this)
     , m_longestCallMs(limits.longestCallMs)
 {
@@ -130,31 +130,46 @@ void ServerConnection::readAndServe()
 
 void ServerConnection::handle(const QByteArray &payload)
 {
+    if (!m_session) {
+        // Before the handshake nothing the peer sent may end the server: whatever goes wrong
+        // ends this connection.
+        try {
+            handleHello(payload);
+        } catch (const std::exception &e) {
+            refuseAndClose(Reply::failure(0, QLatin1String(ErrorKind::Protocol), QString::fromUtf8(e.what())));
+        }
+        return;
+    }
     Request request;
     QString error;
     const bool wellFormed = decodeRequest(payload, request, error);
-    if (!m_session) {
-        if (wellFormed && !acceptHello(request, error))
-            return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Version), error));
-        if (!wellFormed)
-            return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error));
-        try {
-            m_session = m_factory(peerName(m_socket->peerAddress()));
-        } catch (const DataError &e) {
-            return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), e.message()));
-        } catch (const std::exception &e) {
-            return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), QString::fromUtf8(e.what())));
-        }
-        if (!m_session)
-            return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器无法建立会话")));
-        m_handshakeTimer.stop();
-        return send(Reply::success(request.id, helloReply(m_longestCallMs)));
-    }
     if (!wellFormed)
         return send(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error));
     if (request.op == QLatin1String(Op::Hello))
         return send(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), QStringLiteral("重复的握手")));
     send(serve(*m_session, request));
+}
+
+void ServerConnection::handleHello(const QByteArray &payload)
+{
+    Request request;
+    QString error;
+    const bool wellFormed = decodeRequest(payload, request, error);
+    if (wellFormed && !acceptHello(request, error))
+        return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Version), error));
+    if (!wellFormed)
+        return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Protocol), error));
+    try {
+        m_session = m_factory(peerName(m_socket->peerAddress()));
+    } catch (const DataError &e) {
+        return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), e.message()));
+    }
+    if (!m_session)
+        return refuseAndClose(Reply::failure(request.id, QLatin1String(ErrorKind::Data), QStringLiteral("服务器无法建立会话")));
+    m_handshakeTimer.stop();
+    // Said who it is: from now on the peer's requests may be as large as any client's.
+    m_reader.setMaxFrameBytes(MaxRequestBytes);
+    send(Reply::success(request.id, helloReply(m_longestCallMs)));
 }
 
 void ServerConnection::send(const Reply &reply)

@@ -43,6 +43,8 @@ signals:
 private:
     void readAndServe();
     void handle(const QByteArray &payload);
+    // The first request: the hello that opens a session, or the end of the connection.
+    void handleHello(const QByteArray &payload);
     void send(const Reply &reply);
     void write(const Reply &reply);
     void refuseAndClose(Reply reply);

@@ -405,6 +405,15 @@ private slots:
         QTest::newRow("call before hello") << fetch << QStringList{"version"} << true;
         QTest::newRow("other version") << frameOf(Op::Hello, otherVersion.toCborValue().toCbor(), 1) << QStringList{"version"} << true;
         QTest::newRow("oversized header") << helloFrame() + oversized << QStringList{"ok", "protocol"} << true;
+        // Before the handshake a frame is never larger than a hello, and its version is read
+        // as the number it must be, whatever the peer put there.
+        QByteArray largeBeforeHello(FrameHeaderBytes, '\0');
+        qToBigEndian(quint32(MaxHelloBytes + 1), largeBeforeHello.data());
+        QTest::newRow("large frame before hello") << largeBeforeHello << QStringList{"protocol"} << true;
+        QCborMap arrayVersion = QCborValue::fromCbor(helloArgs()).toMap();
+        arrayVersion.insert(QStringLiteral("version"), QCborArray::fromVariantList(QVariantList(1000, 0)));
+        QTest::newRow("version an array") << frameOf(Op::Hello, arrayVersion.toCborValue().toCbor(), 1)
+                                          << QStringList{"version"} << true;
         QTest::newRow("garbage after hello") << helloFrame() + encodeFrame("\xff\xff\xff") + fetch
                                              << QStringList{"ok", "protocol", "ok"} << false;
         QTest::newRow("unknown op after hello") << helloFrame() + frameOf("format", {}, 2) + fetch

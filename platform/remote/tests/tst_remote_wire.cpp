@@ -443,6 +443,18 @@ private slots:
         QTest::newRow("cursor not a number") << encodeReply(Reply::success(3, cbor(cursor)));
         QTest::newRow("rows not a map") << encodeReply(Reply::success(3, cbor(QCborArray{})));
         QTest::newRow("announced rows that are not there") << encodeReply(Reply::success(3, hugeCount));
+        // A row announcing more values than the columns, refused before any is built.
+        QCborMap oneColumn;
+        oneColumn.insert(QStringLiteral("columns"), QCborValue::fromCbor(wire::toCbor(QList<ColumnInfo>(1))));
+        oneColumn.insert(QStringLiteral("rows"), QCborArray());
+        QByteArray hugeWidth = cbor(oneColumn);
+        hugeWidth.chop(1);
+        hugeWidth += QByteArray::fromHex("81" "9b0000010000000000" "00");
+        QTest::newRow("row announcing 2^40 values") << encodeReply(Reply::success(3, hugeWidth));
+        QCborMap rowsFirst;
+        rowsFirst.insert(QStringLiteral("rows"), QCborArray{QCborArray{1}});
+        rowsFirst.insert(QStringLiteral("columns"), QCborValue::fromCbor(wire::toCbor(QList<ColumnInfo>(1))));
+        QTest::newRow("rows before columns") << encodeReply(Reply::success(3, cbor(rowsFirst)));
     }
     void malformedResultsAreRefused()
     {

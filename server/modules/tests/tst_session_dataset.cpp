@@ -157,6 +157,25 @@ void SessionDataSetTest::changeLogRoundTrip()
     ds.post();
     QCOMPARE(ds.applyUpdates(0), 1);
     QCOMPARE(ds.fieldByName("MC")->asString(), QString(21, QLatin1Char('x')));
+    {
+        // The server's current values reach the hook under their own columns, from a dataset
+        // whose query holds them in another order than the table.
+        ClientDataSet reordered;
+        reordered.setDataService(&session->data());
+        reordered.setProviderName(QStringLiteral("pSrzclb"));
+        reordered.setCommandText(QStringLiteral("select '' as aSRL, S.* from SRZCLB S where S.ID = 4"));
+        reordered.open();
+        reordered.edit();
+        reordered.fieldByName("MC")->setAsString(QString(21, QLatin1Char('y')));
+        reordered.post();
+        QStringList current;
+        reordered.events().onReconcileError = [&](ClientDataSet &, ReconcileError &error, ReconcileAction &) {
+            for (const char *name : {"ID", "MC", "SRL", "aSRL"})
+                current << error.currentValues.value(error.columns.indexOf(QLatin1String(name))).toString();
+        };
+        QCOMPARE(reordered.applyUpdates(0), 1);
+        QCOMPARE(current, (QStringList{QStringLiteral("4"), QStringLiteral("租金"), QStringLiteral("false"), QString()}));
+    }
     ds.cancelUpdates();
     QCOMPARE(ds.fieldByName("MC")->asString(), QStringLiteral("租金"));
 
