@@ -79,9 +79,17 @@ int ClientConnection::connectAct(const QString &accountNo)
     run(Repeat::Always, [&](remote::ServedSession &session) { result = connectActOn(session, accountNo); });
     if (result == 0) {
         m_accountNo = accountNo;
-        m_loggedIn = false;
+        setLoggedIn(false);
     }
     return result;
+}
+
+void ClientConnection::rememberFilter(remote::Module module, const QString &dataset, const QString &text)
+{
+    if (text.isEmpty())
+        m_filters.remove({module, dataset.toLower()});
+    else
+        m_filters.insert({module, dataset.toLower()}, text);
 }
 
 QString ClientConnection::reconnectedNotice()
@@ -138,6 +146,9 @@ void ClientConnection::reconnect()
         if (result.outcome != remote::LoginResult::LoggedIn)
             throw ConnectionError(QStringLiteral("已重新连接服务器 %1:%2，但操作员 %3 不能再次登录")
                                       .arg(m_host).arg(m_port).arg(context.UserCode));
+        // The windows' filters hold on the new session as they did on the old one.
+        for (auto filter = m_filters.cbegin(); filter != m_filters.cend(); ++filter)
+            m_session->data().call(filter.key().first, QStringLiteral("SetFilter"), {filter.key().second, filter.value()});
     }
     m_lost = false;
 }

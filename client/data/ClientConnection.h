@@ -2,6 +2,7 @@
 
 #include "platform/remote/ServedSession.h"
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -60,9 +61,16 @@ public:
     // ConnectAct: points the session at an account set; 0 on success, another value on
     // failure. A success is remembered for reconnecting.
     int connectAct(const QString &accountNo);
-    // Called with a successful login, which reconnecting repeats with the code and password
-    // of AppContext (held only in memory).
-    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+    // Called with a login, which reconnecting repeats with the code and password of
+    // AppContext (held only in memory). A login starts without the filters of the one before.
+    void setLoggedIn(bool loggedIn)
+    {
+        m_loggedIn = loggedIn;
+        m_filters.clear();
+    }
+    // A SetFilter the server took (empty text: none for that dataset), which reconnecting
+    // sets again on the new session.
+    void rememberFilter(remote::Module module, const QString &dataset, const QString &text);
 
     // What the user is told once when a lost session was made again and the call went on.
     void setNotice(std::function<void(const QString &)> notice) { m_notice = std::move(notice); }
@@ -91,6 +99,8 @@ private:
     QString m_accountNo;
     bool m_loggedIn = false;
     bool m_lost = false; // the session broke and making it again failed
+    // The filters set on the session: module, dataset (lower case), text.
+    QMap<std::pair<remote::Module, QString>, QString> m_filters;
     std::function<void(const QString &)> m_notice;
 };
 

@@ -84,6 +84,12 @@ QVariant ConnectionService::call(remote::Module module, const QString &method, c
     const Repeat repeat = method.compare(QLatin1String("NextBillNo"), Qt::CaseInsensitive) == 0 ? Repeat::Unsent
                                                                                                  : Repeat::Always;
     m_connection.run(repeat, [&](remote::ServedSession &s) { result = s.data().call(module, method, args); });
+    if (method.compare(QLatin1String("SetFilter"), Qt::CaseInsensitive) == 0) {
+        // Sent as the two elements or as one array holding them, as the server takes it.
+        const QVariantList filter =
+            args.size() == 1 && args[0].typeId() == QMetaType::QVariantList ? args[0].toList() : args;
+        m_connection.rememberFilter(module, filter.value(0).toString(), filter.value(1).toString());
+    }
     return result;
 }
 

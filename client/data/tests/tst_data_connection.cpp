@@ -228,6 +228,31 @@ private slots:
         QCOMPARE(client.sessions, 3);
     }
 
+    // A window's filter set on the session holds on the session made after the link broke;
+    // a new login starts without it.
+    void filtersHoldAcrossAReconnect()
+    {
+        Client client(*m_server, m_server->newAccountSet());
+        client.execute(QStringLiteral("insert into ZH (ID, MC) values (1, '现金')"));
+        client.execute(QStringLiteral("insert into ZH (ID, MC) values (2, '银行')"));
+        remote::DataService &service = client.data.service();
+        const auto accounts = [&] {
+            remote::FetchRequest request;
+            request.provider = QStringLiteral("pZh");
+            return remote::fetchAll(service, request).rows.size();
+        };
+        service.call(remote::Module::Datas, QStringLiteral("SetFilter"), {QStringLiteral("Zh"), QStringLiteral("ID > 1")});
+        QCOMPARE(accounts(), 1);
+
+        client.current->down = true;
+        QCOMPARE(accounts(), 1);
+        QCOMPARE(client.sessions, 2);
+
+        QCOMPARE(service.login(QStringLiteral("SYS"), QString()).outcome, remote::LoginResult::LoggedIn);
+        client.current->down = true;
+        QCOMPARE(accounts(), 2);
+    }
+
     // The new session numbers its cursors from 1 again: a cursor of the lost session reads as
     // closed (its dataset fetches again) and never as one of the new session.
     void cursorOfALostSessionIsClosed()
