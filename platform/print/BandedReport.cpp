@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace lm::print {
 namespace {
@@ -253,10 +254,15 @@ int BandedReport::layout(QPrinter &printer)
         p.titleLines = std::max(p.titleLines, int(std::ceil(height / titleMetrics.lineSpacing() - 0.01)));
     }
     p.titleLines = std::clamp(p.titleLines, 1, kMaxTitleLines);
-    p.titleHeight = std::round(l.columnTitles.spacing * titleLine) + titleLine * p.titleLines;
+    // A spacing that is negative or not finite counts as none: bands never shrink below their
+    // text, so the page loops below always move on by at least a pixel.
+    auto extra = [](double spacing, qreal h) {
+        return std::isfinite(spacing) && spacing > 0 ? std::round(spacing * h) : 0.0;
+    };
+    p.titleHeight = std::max<qreal>(1, extra(l.columnTitles.spacing, titleLine) + titleLine * p.titleLines);
     auto oneLine = [&](const CellBand &band) {
         const qreal h = QFontMetricsF(band.font, &printer).height();
-        return h + std::round(band.spacing * h);
+        return std::max<qreal>(1, h + extra(band.spacing, h));
     };
     p.rowHeight = oneLine(l.rows);
     p.subtotalHeight = oneLine(l.subtotal);
@@ -426,15 +432,16 @@ void BandedReport::paintPage(QPainter &painter, int page) const
             x += p.widths[c];
         }
     };
+    // The label ("小计", "合计") stands in the first column unless that column is summed: a
+    // figure is never hidden behind the label.
+    auto summed = [&](int c) { return l.columns[c].sum && l.columns[c].modelColumn >= 0; };
     auto sumText = [&](const QList<double> &sums, int c, const QString &label) {
-        if (c == 0)
-            return label;
-        if (!l.columns[c].sum || l.columns[c].modelColumn < 0)
-            return QString();
+        if (!summed(c))
+            return c == 0 ? label : QString();
         const QString &format = l.columns[c].displayFormat;
         return formatFloat(sums[c], format.isEmpty() ? kDefaultSumFormat : format);
     };
-    auto sumAlignment = [](int c) { return c == 0 ? Qt::AlignHCenter : Qt::AlignRight; };
+    auto sumAlignment = [&](int c) { return c == 0 && !summed(c) ? Qt::AlignHCenter : Qt::AlignRight; };
 
     qreal y = 0;
     if (page == 1)

@@ -32,7 +32,8 @@ struct TextBand
 };
 
 // The look of a row of framed cells (column titles, rows, page subtotal, total). The band is
-// as tall as its text plus `spacing` times the text height.
+// as tall as its text plus `spacing` times the text height (nothing when `spacing` is negative
+// or not finite).
 struct CellBand
 {
     QFont font;

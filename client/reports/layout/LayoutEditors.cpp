@@ -2,6 +2,7 @@
 
 #include "client/reports/layout/PrintLayout.h"
 #include "platform/print/RichText.h"
+#include "platform/widgets/Messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -264,16 +265,36 @@ CellSectionEditor::CellSectionEditor(const QString &name, QWidget *parent)
     layout->addWidget(solid, 1, 4);
     layout->addWidget(dashed, 1, 5);
     layout->setColumnStretch(6, 1);
+    connect(m_spacing, &QLineEdit::editingFinished, this, &CellSectionEditor::checkSpacing);
+}
+
+// A spacing that cannot be used (a negative one would squeeze rows to nothing) is refused as
+// it is typed: the message names it and the field gets its last good value back.
+void CellSectionEditor::checkSpacing()
+{
+    const QString typed = m_spacing->text().trimmed();
+    if (typed == m_acceptedSpacing)
+        return;
+    const QString problem = spacingProblem(typed);
+    if (problem.isEmpty()) {
+        m_acceptedSpacing = typed;
+        return;
+    }
+    m_spacing->setText(m_acceptedSpacing);
+    widgets::messageBox(problem, widgets::applicationTitle(), widgets::MessageIcon::Warning);
 }
 
 CellSection CellSectionEditor::section() const
 {
-    return {m_font->setting(), m_spacing->text().trimmed(), m_frame->currentIndex(), m_style->checkedId() != 1};
+    const QString typed = m_spacing->text().trimmed();
+    const QString spacing = spacingProblem(typed).isEmpty() ? typed : m_acceptedSpacing;
+    return {m_font->setting(), spacing, m_frame->currentIndex(), m_style->checkedId() != 1};
 }
 
 void CellSectionEditor::setSection(const CellSection &section)
 {
     m_font->setSetting(section.font);
+    m_acceptedSpacing = section.spacing;
     m_spacing->setText(section.spacing);
     m_frame->setCurrentIndex(std::clamp(section.frame, 0, 3));
     m_style->button(section.solid ? 0 : 1)->setChecked(true);

@@ -98,8 +98,11 @@ public:
     QLineEdit *spacingEdit() const { return m_spacing; }
 
 private:
+    void checkSpacing();
+
     FontEditor *m_font;
     QLineEdit *m_spacing;
+    QString m_acceptedSpacing;  // the last spacing that could be used
     QComboBox *m_frame;
     QButtonGroup *m_style;
 };

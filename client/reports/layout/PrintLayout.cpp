@@ -13,6 +13,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lm::client {
 namespace {
 
@@ -190,10 +193,16 @@ public:
         }
         return 0;
     }
+    // A count read from the file is only believed up to the sections the file holds, so a
+    // corrupt count cannot make the reader look for billions of items.
+    int count(const QString &section, const QString &key) const
+    {
+        return std::clamp(m_ini.readInteger(section, key, 0), 0, int(m_ini.readSections().size()));
+    }
     QStringList list(const QString &name, QList<bool> *checks = nullptr) const
     {
         QStringList items;
-        const int count = m_ini.readInteger(name, QStringLiteral("Items Count"), 0);
+        const int count = this->count(name, QStringLiteral("Items Count"));
         for (int i = 0; i < count; ++i) {
             items << m_ini.readString(itemSection(name, i), QStringLiteral("Text"));
             if (checks)
@@ -230,11 +239,10 @@ FontSetting fontSetting(const QFont &font)
 
 double spacingValue(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw DataError(QStringLiteral("'%1' 不是有效的数字（行距）").arg(text));
-    return value;
+    const QString problem = spacingProblem(text);
+    if (!problem.isEmpty())
+        throw DataError(problem);
+    return text.trimmed().toDouble();
 }
 
 print::CellBand cellBand(const CellSection &section)
@@ -261,6 +269,17 @@ print::TextBand textBand(const TextSection &section)
 }
 
 } // namespace
+
+QString spacingProblem(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return QStringLiteral("'%1' 不是有效的数字（行距）").arg(text);
+    if (value < 0)
+        return QStringLiteral("行距不能小于 0: '%1'").arg(text);
+    return {};
+}
 
 const ReportGridColumn *ReportGrid::column(const QString &field) const
 {
@@ -369,6 +388,9 @@ PrintLayout readLayout(const QString &file, const ReportGrid &grid)
         CellSection &section = layout.*name.member;
         section.font = in.font(L(name.font));
         section.spacing = in.text(L(name.spacing), QStringLiteral("0.0"));
+        // A spacing the editor would refuse (no number, negative, not finite) reads as none.
+        if (!spacingProblem(section.spacing).isEmpty())
+            section.spacing = QStringLiteral("0");
         section.frame = in.choice(L(name.frame));
         section.solid = in.checked(L(name.solid), false);
     }
@@ -398,7 +420,7 @@ PrintLayout readLayout(const QString &file, const ReportGrid &grid)
         if (grid.column(entryField(sums.at(i))))
             layout.sumColumns.append({sums.at(i), checks.value(i)});
     }
-    const int widths = in.ini().readInteger(QStringLiteral("dbgColWidth"), QStringLiteral("Columns Count"), 0);
+    const int widths = in.count(QStringLiteral("dbgColWidth"), QStringLiteral("Columns Count"));
     for (int i = 0; i < widths; ++i) {
         const QString section = QStringLiteral("dbgColWidth Columns %1").arg(i);
         ColumnWidth width;

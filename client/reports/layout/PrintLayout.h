@@ -37,6 +37,10 @@ struct ReportGrid
     const ReportGridColumn *column(const QString &field) const;
 };
 
+// Why a typed line spacing cannot be used ("'x' 不是有效的数字（行距）", or negative), empty
+// when it can.
+QString spacingProblem(const QString &text);
+
 // A column as the layout lists show it: its title, blanks up to 50 display cells, its field.
 QString columnEntry(const QString &caption, const QString &field);
 QString entryField(const QString &entry);
@@ -135,8 +139,8 @@ void writeLayout(const PrintLayout &layout, const QString &file);
 // The date, time and operator put into the text bands.
 QList<print::Placeholder> standardPlaceholders();
 
-// What the report engine prints for this layout and grid; throws lm::DataError when a spacing
-// field is not a number.
+// What the report engine prints for this layout and grid; throws lm::DataError with the text of
+// spacingProblem when a spacing field cannot be used.
 print::BandedLayout bandedLayout(const PrintLayout &layout, const ReportGrid &grid);
 
 } // namespace lm::client

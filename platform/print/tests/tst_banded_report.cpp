@@ -170,6 +170,43 @@ private slots:
         QCOMPARE(pdfPageCount(ranged.outputFileName()), 2);
     }
 
+    void badSpacingStillPaginates_data()
+    {
+        QTest::addColumn<double>("titleSpacing");
+        QTest::addColumn<double>("rowSpacing");
+        QTest::newRow("rows -1") << 1.0 << -1.0;
+        QTest::newRow("rows -5") << 1.0 << -5.0;
+        QTest::newRow("rows -inf") << 1.0 << -std::numeric_limits<double>::infinity();
+        QTest::newRow("rows nan") << 1.0 << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("titles -inf") << -std::numeric_limits<double>::infinity() << 0.8;
+        QTest::newRow("titles inf") << std::numeric_limits<double>::infinity() << 0.8;
+    }
+
+    // A spacing that is negative or not finite counts as none: blank rows fill the page and
+    // stop, and every row and the total are laid out on a page count a plain layout would need.
+    void badSpacingStillPaginates()
+    {
+        QFETCH(double, titleSpacing);
+        QFETCH(double, rowSpacing);
+        QStandardItemModel model(50, 1);
+        for (int r = 0; r < 50; ++r)
+            model.setItem(r, 0, new QStandardItem(QString::number(r + 1)));
+        BandedLayout layout;
+        layout.columns = {{0, QStringLiteral("金额"), 80, Qt::AlignRight, QString(), true}};
+        layout.columnTitles.spacing = titleSpacing;
+        layout.rows.spacing = rowSpacing;
+        layout.subtotals = true;
+        layout.blankFill = true;
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("spacing.pdf")));
+        BandedReport report(model, layout);
+        report.setUpPrinter(printer);
+        const int pages = report.layout(printer);
+        QVERIFY(pages >= 1 && pages <= 3);
+    }
+
     void pageNumbers_data()
     {
         QTest::addColumn<QString>("format");

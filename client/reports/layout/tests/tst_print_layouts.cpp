@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -256,6 +257,85 @@ private slots:
         } catch (const DataError &e) {
             QCOMPARE(e.message(), QStringLiteral("'1,5' 不是有效的数字（行距）"));
         }
+    }
+
+    // A summed first column prints its sums on the subtotal and total rows; the label gives way.
+    void summedFirstColumnPrintsItsSums()
+    {
+        PrintLayout layout = defaultLayout(m_grid, QStringLiteral("蓝木"), QFont(QStringLiteral("WenQuanYi Zen Hei")));
+        layout.printed = {layout.printed.at(2), layout.printed.at(1)};
+        layout.sumColumns[0].checked = true;
+        layout.subtotals = true;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("first-summed.pdf"));
+        print::printReportToPdf(*m_model, bandedLayout(layout, m_grid), pdf);
+        const QStringList pages = pdfPages(pdf);
+        QVERIFY(pages.size() >= 2);
+        QVERIFY2(pages.last().contains(QStringLiteral("1,830.00")), qPrintable(pages.last()));
+        int pageSum = 0;
+        for (int c : customersOn(pages.first()))
+            pageSum += c;
+        QVERIFY2(pages.first().contains(withThousands(pageSum)), qPrintable(pages.first()));
+    }
+
+    void spacingCheckedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative") << QStringLiteral("-2") << QStringLiteral("行距不能小于 0: '-2'");
+        QTest::newRow("minus infinity") << QStringLiteral("-inf") << QStringLiteral("'-inf' 不是有效的数字（行距）");
+        QTest::newRow("infinity") << QStringLiteral("inf") << QStringLiteral("'inf' 不是有效的数字（行距）");
+        QTest::newRow("not a number") << QStringLiteral("1,5") << QStringLiteral("'1,5' 不是有效的数字（行距）");
+        QTest::newRow("zero") << QStringLiteral("0") << QString();
+        QTest::newRow("wide") << QStringLiteral("2.5") << QString();
+    }
+
+    // A spacing that cannot be used is refused where it is typed, and the old one stays.
+    void spacingCheckedAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        testing::ScriptedMessages messages;
+        CellSectionEditor editor(QStringLiteral("mmoNy"));
+        CellSection section = defaultLayout(m_grid, QStringLiteral("蓝木"), QFont()).rows;
+        editor.setSection(section);
+        QLineEdit *edit = editor.spacingEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const QString kept = message.isEmpty() ? typed : section.spacing;
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(editor.section().spacing, kept);
+    }
+
+    // A corrupt file (huge counts, spacings that cannot be used) reads what it holds: counts
+    // are believed only as far as the file has sections, bad spacings read as none.
+    void corruptFileReadsWhatItHolds()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("corrupt.ini"));
+        PrintLayout layout = defaultLayout(m_grid, QStringLiteral("蓝木"), QFont(QStringLiteral("WenQuanYi Zen Hei")));
+        layout.columnTitles.spacing = QStringLiteral("-inf");
+        layout.rows.spacing = QStringLiteral("-3");
+        writeLayout(layout, file);
+        QFile io(file);
+        QVERIFY(io.open(QIODevice::ReadOnly));
+        QString bytes = QString::fromLatin1(io.readAll());
+        io.close();
+        bytes.replace(QRegularExpression(QStringLiteral("(Items Count|Columns Count)=\\d+")),
+                      QStringLiteral("\\1=2147483647"));
+        QVERIFY(io.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        io.write(bytes.toLatin1());
+        io.close();
+
+        const PrintLayout read = readLayout(file, m_grid);
+        QCOMPARE(read.printed, layout.printed);
+        QCOMPARE(read.widths.size(), layout.widths.size());
+        QCOMPARE(read.sumColumns.size(), 1);
+        QCOMPARE(read.columnTitles.spacing, QStringLiteral("0"));
+        QCOMPARE(read.rows.spacing, QStringLiteral("0"));
+        QCOMPARE(read.total.spacing, QStringLiteral("1.0"));
     }
 
     // A file without a setting reads as: check boxes on, radio buttons off, spacing "0.0",
