@@ -36,7 +36,7 @@ QString notRepeated(const QString &reason)
 QString outcomeUnknown(const QString &reason)
 {
     return QStringLiteral("与服务器的连接已断开，已重新连接，但不知道刚才的操作是否已在服务器上完成。"
-                          "请先刷新查看，再决定是否重做（未保存的修改仍然保留）。\n%1")
+                          "请在列表或报表里查看它是否已经保存，再决定是否重做（未保存的修改仍然保留）。\n%1")
         .arg(reason);
 }
 
