@@ -179,6 +179,7 @@ void ClientDataSet::openWith(RowSet &&rows)
     m_lastApplyErrors.clear();
     m_cursor = 0;
     m_rowsRead = rows.rows.size();
+    m_lastRowRead = rows.rows.isEmpty() ? Row() : rows.rows.constLast();
     buildFields(rows.columns);
     try {
         for (Field *field : m_fields)

@@ -316,6 +316,7 @@ private:
     QVariantMap m_params;
     qint64 m_cursor = 0;          // the server's handle on the rest of the rows; 0: all read
     qsizetype m_rowsRead = 0;     // rows of the current fetch read from the server
+    Row m_lastRowRead;            // the last of them, as the server sent it
 
     std::vector<Field *> m_fields;                          // the fields in order
     std::function<void(ClientDataSet &)> m_fieldSetup;

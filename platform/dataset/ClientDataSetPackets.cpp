@@ -55,7 +55,9 @@ remote::FetchPacket ClientDataSet::fetchFirst()
 }
 
 // The next packet of the open fetch. When the server has closed it, the query runs again
-// and the rows read before are skipped: pending changes and the cursor stay as they are.
+// and the rows read before are skipped: pending changes and the cursor stay as they are. The
+// rows skipped must end with the last row read: when rows were added or removed before it
+// meanwhile, the rest would repeat or leave out a row, and the user is told to refresh.
 remote::FetchPacket ClientDataSet::nextPacket(int packetSize)
 {
     try {
@@ -74,14 +76,23 @@ remote::FetchPacket ClientDataSet::fetchAgainAfter(qsizetype rowsRead, int packe
     const int size = packetSize < 0 ? -1 : int(qMin<qint64>(qint64(rowsRead) + packetSize, remote::MaxPacketRows));
     remote::FetchPacket packet = m_service->fetch(fetchRequest(size));
     qsizetype skipped = 0;
+    Row lastSkipped;
     for (;;) {
         const qsizetype drop = qMin(rowsRead - skipped, packet.rows.rows.size());
+        if (drop > 0)
+            lastSkipped = packet.rows.rows.at(drop - 1);
         packet.rows.rows.remove(0, drop);
         skipped += drop;
         if (skipped == rowsRead || packet.cursor == 0)
-            return packet;
+            break;
         packet = m_service->fetchMore(packet.cursor, size);
     }
+    if (rowsRead > 0 && (skipped < rowsRead || lastSkipped != m_lastRowRead)) {
+        if (packet.cursor != 0)
+            m_service->closeCursor(packet.cursor);
+        throw DataError(QStringLiteral("%1的数据在服务器上已经改变，请刷新后再往下看").arg(label()));
+    }
+    return packet;
 }
 
 // Adds the rows of a packet after the rows read so far; returns how many came.
@@ -92,6 +103,7 @@ int ClientDataSet::appendPacket(remote::FetchPacket &&packet)
     if (count == 0)
         return 0;
     m_rowsRead += count;
+    m_lastRowRead = packet.rows.rows.constLast();
     const size_t firstRecord = m_records.size();
     const int firstRow = int(m_view.size());
     loadRows(std::move(packet.rows.rows), int(packet.rows.columns.size()));

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/Protocol.h"
+#include "platform/testing/ErrorText.h"
 #include "schema/SchemaBuilder.h"
 #include "server/modules/ClientSession.h"
 #include "server/app/testing/TestBooks.h"
@@ -245,6 +246,33 @@ void SessionDataSetTest::packetsFromTheServer()
     }
     early.fetchAll();
     QCOMPARE(ids(early), expected);
+
+    // Read again after rows were added before the last one read: the rest would repeat a row,
+    // so the user is told to refresh, and no row shows twice.
+    for (int id = 10; id <= 40; ++id) {
+        remote::ExecuteRequest insert;
+        insert.provider = QStringLiteral("pTmp");
+        insert.commandText = QStringLiteral("insert into ZH (ID, MC) values (%1, '帐户%1')").arg(id);
+        session->data().execute(insert);
+    }
+    ClientDataSet accounts;
+    accounts.setDataService(&session->data());
+    accounts.setProviderName(QStringLiteral("pTmp"));
+    accounts.setCommandText(QStringLiteral("select ID from ZH order by ID"));
+    accounts.setPacketSize(10);
+    accounts.open();
+    QCOMPARE(accounts.recordCount(), 10);
+    later.clear();
+    for (int i = 0; i < remote::MaxCursorsPerSession; ++i) {
+        later.push_back(std::make_unique<ClientDataSet>());
+        numbers(*later.back(), 20, 5);
+    }
+    remote::ExecuteRequest first;
+    first.provider = QStringLiteral("pTmp");
+    first.commandText = QStringLiteral("insert into ZH (ID, MC) values (1, '新帐户')");
+    connectedSession(*m_context)->data().execute(first);
+    QVERIFY(lm::testing::errorOf([&] { accounts.fetchAll(); }).endsWith(QStringLiteral("的数据在服务器上已经改变，请刷新后再往下看")));
+    QCOMPARE(accounts.recordCount(), 10);
 }
 
 QTEST_GUILESS_MAIN(SessionDataSetTest)
